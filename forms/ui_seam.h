@@ -1,0 +1,41 @@
+// Every dialog and message box the windows show goes through here, so tests can answer them.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+struct FileDialogRequest {
+  QString filter;            // "description|mask|description|mask..." as the commands give it
+  QString directory;         // initial folder; empty = the platform's choice
+  QString fileName;          // initial name; empty = none
+  QString defaultSuffix;     // added when the typed name has none; empty = nothing added
+  bool confirmOverwrite = true;
+};
+
+enum class ErrorReportChoice { Ok, Abort };
+enum class SaveQuestionChoice { Save, Discard, Cancel };
+
+class UiSeam {
+ public:
+  virtual ~UiSeam() = default;
+  // The chosen name, or nullopt when cancelled.
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+  virtual std::optional<QString> ExistingDirectory(QWidget* parent) = 0;
+  // A plain message box with an OK button.
+  virtual void Message(QWidget* parent, const QString& text) = 0;
+  // The general error report: caption "Velmor", OK and Abort.
+  virtual ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) = 0;
+  // "Save changes?" with Да, Нет, Отмена.
+  virtual SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
+};
+
+// The seam in force: the real dialogs unless a test installed its own.
+UiSeam& Ui();
+// Installs `seam` (not owned); nullptr restores the real dialogs.
+void SetUi(UiSeam* seam);
+
+// Converts the commands' filter form "СИ|*.c|Все(*.*)|*.*" into Qt's "СИ (*.c);;Все(*.*) (*.*)".
+QString QtFilterFromPairs(const QString& pairs);

@@ -1,0 +1,39 @@
+// Exceptions that the core raises; their what() is the text the user sees.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// A file could not be opened, created or written. Messages read
+// "Unable to open file "NAME": REASON" or "Unable to create file "NAME": REASON".
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A directory could not be entered.
+class InOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A string-list index outside 0..Count (message "Invalid stringlist index N").
+class IndexError : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+// A child process could not be started (missing program, no terminal, empty command).
+class ProcessError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "Unable to open file "NAME": REASON"
+std::string OpenFileMessage(const std::string& name, const std::string& reason);
+// "Unable to create file "NAME": REASON"
+std::string CreateFileMessage(const std::string& name, const std::string& reason);
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Directory part, file-name part and extension of a path, by the rules of a system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/os_values.h"
+
+namespace platform {
+
+// The path up to its last delimiter, that delimiter dropped unless it directly
+// follows another delimiter: C:\a\b.cpp -> C:\a, C:\b.cpp -> C:\, a.cpp -> "".
+std::string DirectoryPart(std::string_view path, PathStyle style);
+
+// What follows the last delimiter; the whole path when it has none.
+std::string FileNamePart(std::string_view path, PathStyle style);
+
+// From the last dot to the end, dot included, when no delimiter follows the dot
+// and the dot is neither the first character nor directly after a path delimiter.
+std::string Extension(std::string_view path, PathStyle style);
+
+}  // namespace platform
