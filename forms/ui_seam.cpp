@@ -1,0 +1,93 @@
+#include "forms/ui_seam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+namespace {
+
+class RealUi : public UiSeam {
+ public:
+  std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
+    const QString name = QFileDialog::getOpenFileName(parent, QString(), request.directory,
+                                                      QtFilterFromPairs(request.filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+  std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QtFilterFromPairs(request.filter));
+    if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    return files.first();
+  }
+
+  std::optional<QString> ExistingDirectory(QWidget* parent) override {
+    const QString dir = QFileDialog::getExistingDirectory(parent);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+  }
+
+  void Message(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+  }
+
+  ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), text,
+                    QMessageBox::Ok | QMessageBox::Abort, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Abort ? ErrorReportChoice::Abort : ErrorReportChoice::Ok;
+  }
+
+  SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) override {
+    const QString name = fileName.isEmpty() ? QStringLiteral("Без имени") : fileName;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QStringLiteral("Сохранить изменения в файле «%1»?").arg(name),
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return SaveQuestionChoice::Save;
+    if (box.clickedButton() == no) return SaveQuestionChoice::Discard;
+    return SaveQuestionChoice::Cancel;
+  }
+};
+
+RealUi& RealSeam() {
+  static RealUi real;
+  return real;
+}
+
+UiSeam* installed = nullptr;
+
+}  // namespace
+
+UiSeam& Ui() { return installed ? *installed : RealSeam(); }
+
+void SetUi(UiSeam* seam) { installed = seam; }
+
+QString QtFilterFromPairs(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString masks = parts[i + 1];
+    masks.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], masks);
+  }
+  return filters.join(QStringLiteral(";;"));
+}
