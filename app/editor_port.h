@@ -30,6 +30,9 @@ class EditorPort {
   virtual void SetWholeText(const std::string& text) = 0;
   virtual std::size_t CaretLine() const = 0;
 
+  // The text now stands on disk as it is (after a save): change marks turn to "saved".
+  virtual void MarkSaved() {}
+
   // The completion popup's entries, in order; empty and repeated entries included.
   virtual void SetCompletionItems(const std::vector<std::string>& items) = 0;
   virtual std::vector<std::string> CompletionItems() const = 0;
