@@ -1,0 +1,68 @@
+// Shared behaviour of the secondary windows: title bar, size, centring, activation, guarded commands.
+#include "forms/secondary_window.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+#include "forms/command_runner.h"
+
+SecondaryWindow::SecondaryWindow(QWidget* parent, const QString& caption, int width, int height,
+                                 Border border, bool centreOnParent)
+    : QDialog(parent), centreOnParent_(centreOnParent) {
+  // No context-help, minimise or maximise buttons: only the close button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(caption);
+  setAccessibleName(caption);
+  if (border == Border::Fixed) {
+    setFixedSize(width, height);
+  } else {
+    resize(width, height);
+  }
+}
+
+void SecondaryWindow::RunCommand(const std::function<void()>& command) {
+  ++commandDepth_;
+  RunGuarded(this, command);
+  --commandDepth_;
+}
+
+void SecondaryWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) {
+    if (commandDepth_ > 0) ownDialogTookActivation_ = true;
+    return;
+  }
+  if (ownDialogTookActivation_) {
+    // Back from a dialog of our own: reloading now would throw away the edits
+    // that the failed command left in place (and an unreadable file would show
+    // its error report again and again).
+    ownDialogTookActivation_ = false;
+    return;
+  }
+  RunCommand([this] { Activated(); });
+}
+
+void SecondaryWindow::showEvent(QShowEvent* event) {
+  if (centreOnParent_ && !event->spontaneous()) CentreOnParent();
+  QDialog::showEvent(event);
+}
+
+void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter in a text box must not press some button of the window: these windows
+  // have no default button. Escape still closes the window, as its close button does.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void SecondaryWindow::CentreOnParent() {
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner) return;
+  const QRect area = owner->frameGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}
