@@ -1,0 +1,191 @@
+// File-system operations on Windows with UTF-16 names: whole-file read, safe replacing write, current directory.
+#include <windows.h>
+
+#include <random>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/win_text.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void ThrowCreate(const std::string& name, DWORD err) {
+  throw FileError(CreateFileMessage(name, SystemErrorText(err)));
+}
+
+[[noreturn]] void ThrowOpen(const std::string& name, DWORD err) {
+  throw FileError(OpenFileMessage(name, SystemErrorText(err)));
+}
+
+// Closes a handle on every way out of a scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (valid()) ::CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  bool Close() {
+    const BOOL ok = ::CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+    return ok != FALSE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Opens whatever a name finally refers to (links followed) just to look at it.
+HANDLE OpenForAttributes(const std::wstring& name) {
+  return ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The file a symbolic link finally names, so that the link stays a link and its
+// target gets the content; other names are returned unchanged.
+std::wstring FollowLinks(const std::wstring& name) {
+  const DWORD attrs = ::GetFileAttributesW(name.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return name;
+  Handle h(OpenForAttributes(name));
+  if (!h.valid()) return name;
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD len = ::GetFinalPathNameByHandleW(h.get(), path.data(),
+                                                  static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (len == 0) return name;
+    if (len < path.size()) {
+      path.resize(len);
+      return path;
+    }
+    path.resize(len + 1);
+  }
+}
+
+std::wstring::size_type LastSeparator(const std::wstring& path) {
+  return path.find_last_of(L"\\/:");
+}
+
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempName) {
+  const auto sep = LastSeparator(target);
+  const std::wstring dir = sep == std::wstring::npos ? std::wstring() : target.substr(0, sep + 1);
+  const std::wstring base = sep == std::wstring::npos ? target : target.substr(sep + 1);
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t suffix[16];
+    ::wsprintfW(suffix, L"%08x", static_cast<unsigned>(rd()));
+    tempName = dir + L"." + base + L"." + suffix + L".tmp";
+    HANDLE h = ::CreateFileW(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  ::SetLastError(ERROR_FILE_EXISTS);
+  return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD written = 0;
+    if (!::WriteFile(h, p, chunk, &written, nullptr)) return false;
+    p += written;
+    left -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  Handle h(OpenForAttributes(WideFromUtf8(name)));
+  if (!h.valid()) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(h.get(), &info) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  if (name.empty()) ThrowOpen(name, ERROR_FILE_NOT_FOUND);
+  // Others may read the file meanwhile; nobody may write it.
+  Handle h(::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!h.valid()) ThrowOpen(name, ::GetLastError());
+  LARGE_INTEGER size{};
+  std::string bytes;
+  if (::GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
+    bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(h.get(), buffer, sizeof buffer, &got, nullptr)) {
+      ThrowOpen(name, ::GetLastError());
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& name, std::string_view bytes) {
+  if (name.empty()) ThrowCreate(name, ERROR_PATH_NOT_FOUND);
+  const std::wstring target = FollowLinks(WideFromUtf8(name));
+
+  const DWORD attrs = ::GetFileAttributesW(target.c_str());
+  const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    ThrowCreate(name, ERROR_ACCESS_DENIED);
+  }
+
+  std::wstring tempName;
+  Handle h(CreateTemporary(target, tempName));
+  if (!h.valid()) ThrowCreate(name, ::GetLastError());
+
+  DWORD err = ERROR_SUCCESS;
+  if (!WriteAll(h.get(), bytes) || !::FlushFileBuffers(h.get())) err = ::GetLastError();
+  if (!h.Close() && err == ERROR_SUCCESS) err = ::GetLastError();
+  if (err == ERROR_SUCCESS) {
+    // ReplaceFileW keeps the old file's attributes and security; where it cannot
+    // work (some network shares) a plain replacing move still swaps the content whole.
+    const bool replaced =
+        exists && ::ReplaceFileW(target.c_str(), tempName.c_str(), nullptr,
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    if (!replaced && !::MoveFileExW(tempName.c_str(), target.c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      err = ::GetLastError();
+    }
+  }
+  if (err != ERROR_SUCCESS) {
+    ::DeleteFileW(tempName.c_str());
+    ThrowCreate(name, err);
+  }
+}
+
+void SetCurrentDir(const std::string& dir) {
+  if (dir.empty()) return;
+  if (!::SetCurrentDirectoryW(WideFromUtf8(dir).c_str())) {
+    throw InOutError("Unable to change to directory \"" + dir +
+                     "\": " + SystemErrorText(::GetLastError()));
+  }
+}
+
+std::string CurrentDir() {
+  const DWORD len = ::GetCurrentDirectoryW(0, nullptr);
+  std::wstring path(len, L'\0');
+  const DWORD got = ::GetCurrentDirectoryW(len, path.data());
+  if (got == 0 || got >= len) {
+    throw InOutError("Unable to read the current directory: " + SystemErrorText(::GetLastError()));
+  }
+  path.resize(got);
+  return Utf8FromWide(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The texts of the file errors.
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ErrorMessages, NameTheFileInQuotesAndTheReason) {
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {platform::OpenFileMessage("C:\\a b\\x.cpp", "Access is denied."),
+       "Unable to open file \"C:\\a b\\x.cpp\": Access is denied."},
+      {platform::CreateFileMessage("/tmp/Привет.cpp", "Permission denied"),
+       "Unable to create file \"/tmp/Привет.cpp\": Permission denied"},
+      {platform::CreateFileMessage("", "No such file or directory"),
+       "Unable to create file \"\": No such file or directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+}  // namespace
