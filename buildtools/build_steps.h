@@ -5,14 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "buildtools/build_lines.h"
 #include "platform/child_process.h"
 
 class EditorPort;
-
-enum class SourceKind { C, Cpp };
-
-// Bytes cut from the end of the source name to get the stem: 2 for C, 4 for C++.
-int CutOf(SourceKind kind);
 
 // What the main window's controls give a build command.
 struct BuildControls {
@@ -34,16 +30,18 @@ struct PreparedNames {
 // AppState.CompilerBinPrefix. Errors propagate.
 PreparedNames PrepareBuild(int cut, EditorPort& editor);
 
-// Compiles the current file, then strips and compresses as the boxes say.
+// Compiles the current file (status bar: the compile line; waited for), then
+// starts strip and upx as the boxes say, each after the previous tool has ended
+// and neither waited for. Errors propagate; what was started stays started.
 void CompileSource(SourceKind kind, BuildControls& controls);
 
 // Enters the source folder, then (for C or C++; nullopt is the header kind, which
-// stops there) shows and starts the program compiled from the current file. No wait.
+// stops there) shows the program's file name and starts it. No wait.
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
 // PrepareBuild, then compose the compile-and-run (run) script and write it in
-// CP866 into the source folder under AppState.CompileRunBatName (RunBatName).
-// Starting the script is the handler's step (StartScript).
+// CP866 into the source folder under AppState.CompileRunBatName (RunBatName),
+// with the system's script line ends. Starting the script is the handler's step (StartScript).
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls);
 void WriteRunScript(int cut, BuildControls& controls);
 

@@ -1,0 +1,127 @@
+// Quoting of names for cmd, the Windows C runtime and /bin/sh.
+#include "buildtools/quoting.h"
+
+#include <cstdio>
+
+#include "platform/errors.h"
+
+namespace buildtools {
+namespace {
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Characters that cmd, CreateProcess and the C runtime's argument parsing all
+// take literally. Bytes of non-ASCII letters are safe: cmd decodes the script
+// with the console's code page and the C runtime sees whole characters.
+bool IsWindowsSafe(unsigned char c) {
+  if (IsAsciiAlnum(c) || c >= 0x80) return true;
+  switch (c) {
+    case '_': case '.': case '-': case '\\': case ':': case '+': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Characters /bin/sh takes literally anywhere in a word ("~", "#" and "=" are
+// special at some positions, so they are quoted too).
+bool IsLinuxSafe(unsigned char c) {
+  if (IsAsciiAlnum(c)) return true;
+  switch (c) {
+    case '_': case '.': case '-': case '/': case '+': case ':': case ',': case '@': case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AllOf(std::string_view name, bool (*safe)(unsigned char)) {
+  for (const char c : name) {
+    if (!safe(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+std::string QuoteForWindows(std::string_view name, QuoteTarget target) {
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || u < 0x20) {
+      throw platform::ProcessError("Имя не может быть передано в командную строку: \"" +
+                                   std::string(name) + "\"");
+    }
+  }
+  if (!name.empty() && AllOf(name, IsWindowsSafe)) return std::string(name);
+  std::string out = "\"";
+  for (const char c : name) {
+    out += c;
+    if (c == '%' && target == QuoteTarget::Script) out += '%';
+  }
+  // The C runtime reads backslashes before a quote as escapes: double the ones
+  // that would otherwise swallow the closing quote.
+  std::size_t trailing = 0;
+  while (trailing < name.size() && name[name.size() - 1 - trailing] == '\\') ++trailing;
+  out.append(trailing, '\\');
+  out += '"';
+  return out;
+}
+
+std::string SingleQuoted(std::string_view name) {
+  std::string out = "'";
+  for (const char c : name) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+bool IsPrintableAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+
+// "$(printf '...')": pure ASCII on the script's side, the exact bytes on the
+// tool's side. A trailing line break of a name would be lost to the command
+// substitution; no real file name ends in one.
+std::string PrintfWord(std::string_view name) {
+  std::string format;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\'') {
+      format += "'\\''";
+    } else if (c == '\\') {
+      format += "\\\\";
+    } else if (c == '%') {
+      format += "%%";
+    } else if (IsPrintableAscii(u)) {
+      format += c;
+    } else {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(u));
+      format += octal;
+    }
+  }
+  return "\"$(printf '" + format + "')\"";
+}
+
+std::string QuoteForLinux(std::string_view name, QuoteTarget target) {
+  if (!name.empty() && AllOf(name, IsLinuxSafe)) return std::string(name);
+  if (target == QuoteTarget::Script && !AllOf(name, IsPrintableAscii)) return PrintfWord(name);
+  return SingleQuoted(name);
+}
+
+}  // namespace
+
+std::string QuoteWord(std::string_view name, const platform::OsValues& os, QuoteTarget target) {
+  return os.pathStyle == platform::PathStyle::Windows ? QuoteForWindows(name, target)
+                                                      : QuoteForLinux(name, target);
+}
+
+std::string FileArgument(std::string_view name, const platform::OsValues& os) {
+  if (name.empty() || name.front() != '-') return std::string(name);
+  return (os.pathStyle == platform::PathStyle::Windows ? ".\\" : "./") + std::string(name);
+}
+
+}  // namespace buildtools
