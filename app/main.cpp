@@ -1,0 +1,23 @@
+// Velmor's entry point: sets the application up, creates the five windows and runs the event loop.
+#include <QApplication>
+
+#include "forms/unit1.h"
+#include "forms/window_refs.h"
+#include "platform/program_info.h"
+#include "resources/translations.h"
+
+int main(int argc, char** argv) {
+  // The application's own title; it captions the general error report.
+  QCoreApplication::setApplicationName(QStringLiteral("Velmor"));
+  // Qt 6 scales windows to the screen's pixel density by itself; the layout is
+  // designed for 96 dots per inch.
+  QApplication app(argc, argv);
+  InstallRussianTranslations(app);
+
+  CreateApplicationWindows(platform::ExecutablePath(), platform::CommandLineArguments(argc, argv));
+  Form1->showMaximized();
+  const int code = QApplication::exec();
+  // Nothing is saved and nothing asked here: closing the main window decided that already.
+  DestroyApplicationWindows();
+  return code;
+}

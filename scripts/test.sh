@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds Velmor and runs every test:
+#   1. the whole program's tests (core, build and run, editor, windows) on Linux;
+#   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --windows
+
+jobs=$(nproc)
+bash scripts/build.sh
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF \
+      -DVELMOR_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs" --target core_tests
+(cd build-asan && ctest --output-on-failure -R '^core_tests$' --timeout 600)

@@ -1,0 +1,11 @@
+//Шаблон C++
+ #include <iostream>
+ #include <locale>
+ using namespace std; 
+ int main(){
+    setlocale(LC_CTYPE,".866");
+    cout << "Это моя первая С++-программа.";
+    cin.get();
+    return 0;
+ }
+

@@ -1,0 +1,120 @@
+// The compile and run commands of the main window, with a child process that records what it is asked.
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "app/app_state.h"
+#include "editor/editor_component.h"
+#include "forms/unit1.h"
+#include "platform/os_values.h"
+#include "tests/gui/main_window_fixture.h"
+
+namespace {
+
+using testsupport::BytesEqual;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+using Log = std::vector<std::string>;
+
+class BuildCommandsTest : public testsupport::MainWindowTest {
+ protected:
+  TForm1& StartWith(const std::string& name, const std::string& text) {
+    file_ = InSources(name);
+    WriteBytes(std::filesystem::u8path(file_), text);
+    TForm1& form = Start({file_});
+    RecordProcesses();
+    std::filesystem::current_path("/");
+    return form;
+  }
+  std::string Exe(const std::string& stem) const { return stem + os_.exeSuffix; }
+  std::string Run(const std::string& stem) const { return os_.programPrefix + Exe(stem); }
+
+  const platform::OsValues& os_ = platform::NativeValues();
+  std::string file_;
+};
+
+TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
+  TForm1& form = StartWith("prog.cpp", "int main(){}\r\n");
+  form.SynEdit1->SetWholeText("int main(){return 0;}");
+  form.CheckBox2->setChecked(true);
+  form.Action(QStringLiteral("MenuItem39"))->trigger();
+  EXPECT_EQ(processLog_, (Log{"set g++ prog.cpp -o " + Exe("prog"), "start", "wait", "wait",
+                              "set strip " + Exe("prog"), "start", "wait",
+                              "set upx " + Exe("prog"), "start"}));
+  EXPECT_EQ(form.StatusBarText().toStdString(), "g++ prog.cpp -o " + Exe("prog"));
+  EXPECT_TRUE(BytesEqual("int main(){return 0;}\r\n", ReadBytes(std::filesystem::u8path(file_))));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
+  EXPECT_FALSE(form.SynEdit1->isModified());
+}
+
+TEST_F(BuildCommandsTest, CompileUsesTheCheckedKindNotTheExtension) {
+  TForm1& form = StartWith("prog.c", "x\r\n");
+  form.RadioButton2->setChecked(true);
+  form.CheckBox1->setChecked(false);
+  form.SpeedButton1Click();
+  EXPECT_EQ(processLog_, (Log{"set g++ prog.c -o " + Exe("pr"), "start", "wait"}));
+}
+
+TEST_F(BuildCommandsTest, HeaderKindDoesNothingAtAll) {
+  TForm1& form = StartWith("a.h", "x\r\n");
+  form.SynEdit1->SetWholeText("changed");
+  form.SpeedButton1Click();
+  form.SpeedButton8Click();
+  form.SpeedButton11Click();
+  form.SpeedButton2Click();
+  EXPECT_TRUE(processLog_.empty());
+  EXPECT_TRUE(form.StatusBarText().isEmpty());
+  EXPECT_TRUE(BytesEqual("x\r\n", ReadBytes(std::filesystem::u8path(file_))));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(InSources(os_.compileRunBatName))));
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+TEST_F(BuildCommandsTest, DirectCommandsDiscardTheirErrors) {
+  TForm1& form = Start();
+  RecordProcesses();
+  form.SynEdit1->SetWholeText("int a;");
+  form.SpeedButton1Click();  // no file name: the save fails silently
+  form.SpeedButton2Click();  // starts ".exe" which the stand-in accepts
+  EXPECT_TRUE(ui_.errorReports.empty());
+  EXPECT_EQ(processLog_, (Log{"set " + Run(""), "start"}));
+  EXPECT_EQ(form.StatusBarText().toStdString(), Exe(""));
+}
+
+TEST_F(BuildCommandsTest, RunShowsAndStartsTheProgramWithoutWaiting) {
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  form.RadioButton1->setChecked(true);
+  form.Action(QStringLiteral("MenuItem11"))->trigger();
+  EXPECT_EQ(processLog_, (Log{"set " + Run("prog.c"), "start"}));
+  EXPECT_EQ(form.StatusBarText().toStdString(), Exe("prog.c"));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
+}
+
+TEST_F(BuildCommandsTest, CompileAndRunWaitsForTheLastToolBeforeRunning) {
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  form.SpeedButton7->click();
+  EXPECT_EQ(processLog_,
+            (Log{"set g++ prog.cpp -o " + Exe("prog"), "start", "wait", "wait",
+                 "set strip " + Exe("prog"), "start", "wait", "set " + Run("prog"), "start"}));
+}
+
+TEST_F(BuildCommandsTest, ScriptCommandsWriteTheScriptAndStartIt) {
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  form.Action(QStringLiteral("MenuItem40"))->trigger();
+  form.Action(QStringLiteral("MenuItem56"))->trigger();
+  ASSERT_EQ(processLog_.size(), 4u);
+  EXPECT_EQ(processLog_[1], "start");
+  EXPECT_EQ(processLog_[3], "start");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(InSources(os_.compileRunBatName))));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(InSources(os_.runBatName))));
+  EXPECT_TRUE(form.StatusBarText().isEmpty());
+}
+
+TEST_F(BuildCommandsTest, ScriptCommandErrorsReachTheErrorReportAndStartNothing) {
+  TForm1& form = Start();
+  RecordProcesses();
+  form.Action(QStringLiteral("MenuItem40"))->trigger();
+  form.SpeedButton11->click();
+  EXPECT_EQ(ui_.errorReports.size(), 2u);
+  EXPECT_TRUE(processLog_.empty());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Opening, saving and closing through the main window's commands, checked on disk byte for byte.
+#include <QRadioButton>
+
+#include "app/app_state.h"
+#include "editor/editor_component.h"
+#include "forms/unit1.h"
+#include "tests/gui/main_window_fixture.h"
+
+namespace {
+
+using testsupport::BytesEqual;
+using testsupport::DataDir;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+class FilesTest : public testsupport::MainWindowTest {
+ protected:
+  std::filesystem::path P(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+};
+
+TEST_F(FilesTest, OpenAndSaveKeepTheBytesAndNormaliseLineEnds) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  } cases[] = {{"gui/hello866.cpp", "gui/hello866.cpp"},
+               {"gui/mixed_endings.c", "gui/mixed_endings_saved.c"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string file = InSources("f.cpp");
+    WriteBytes(P(file), ReadBytes(DataDir() / c.input));
+    TForm1& form = Start({file});
+    form.SpeedButton4Click();
+    form.SpeedButton4Click();
+    EXPECT_TRUE(BytesEqual(ReadBytes(DataDir() / c.expected), ReadBytes(P(file))));
+    EXPECT_FALSE(form.SynEdit1->isModified());
+  }
+}
+
+TEST_F(FilesTest, Utf8FileShowsGarbledAndSavesTheSameBytes) {
+  const std::string file = InSources("u.cpp");
+  WriteBytes(P(file), "Привет\r\n");
+  TForm1& form = Start({file});
+  EXPECT_EQ(EditorLines(), std::vector<std::string>{"╨Я╤А╨╕╨▓╨╡╤В"});
+  form.SpeedButton4Click();
+  EXPECT_TRUE(BytesEqual("Привет\r\n", ReadBytes(P(file))));
+}
+
+TEST_F(FilesTest, CharacterOutsideCp866IsSavedAsOneSubstituteByte) {
+  const std::string file = InSources("e.cpp");
+  TForm1& form = Start({file});
+  form.SynEdit1->SetWholeText("a€é");
+  form.SpeedButton4Click();
+  const std::string bytes = ReadBytes(P(file));
+  ASSERT_EQ(bytes.size(), 5u);
+  EXPECT_EQ(bytes.substr(3), "\r\n");
+}
+
+TEST_F(FilesTest, SaveWithoutNameAsksAndCancelWritesNothing) {
+  TForm1& form = Start();
+  form.SynEdit1->SetWholeText("int a;");
+  form.SpeedButton4Click();
+  ASSERT_EQ(ui_.saveRequests.size(), 1u);
+  EXPECT_EQ(ui_.saveRequests[0].filter, QStringLiteral("cpp|*.cpp"));
+  EXPECT_EQ(AppState.CurrentFile, "");
+  EXPECT_TRUE(ui_.errorReports.empty());
+
+  const std::string file = InSources("named.cpp");
+  ui_.fileAnswers.push_back(QString::fromStdString(file));
+  form.SpeedButton4Click();
+  EXPECT_EQ(AppState.CurrentFile, file);
+  EXPECT_TRUE(BytesEqual("int a;\r\n", ReadBytes(P(file))));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenholt")) << "saving never changes the caption";
+}
+
+TEST_F(FilesTest, OpenDialogFilterFollowsTheKindAndTheChosenFileSetsIt) {
+  const std::string file = InSources("a.c");
+  WriteBytes(P(file), "int main;\r\n");
+  TForm1& form = Start();
+  ui_.fileAnswers.push_back(QString::fromStdString(file));
+  form.SpeedButton6Click();
+  ASSERT_EQ(ui_.openRequests.size(), 1u);
+  EXPECT_EQ(ui_.openRequests[0].filter, QStringLiteral("С++|*.cpp|Все(*.*)|*.*"));
+  EXPECT_TRUE(form.RadioButton1->isChecked());
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString(file));
+  EXPECT_EQ(AppState.FileExt, ".c");
+
+  form.SpeedButton6Click();  // cancelled: nothing changes
+  EXPECT_EQ(ui_.openRequests[1].filter, QStringLiteral("СИ|*.c|Все(*.*)|*.*"));
+  EXPECT_EQ(AppState.CurrentFile, file);
+  EXPECT_EQ(EditorLines(), std::vector<std::string>{"int main;"});
+}
+
+TEST_F(FilesTest, OpenFailureClearsTheEditorAndReachesTheErrorReport) {
+  TForm1& form = Start();
+  form.SynEdit1->SetWholeText("old text");
+  const std::string missing = InSources("missing.h");
+  ui_.fileAnswers.push_back(QString::fromStdString(missing));
+  form.Action(QStringLiteral("MenuItem20"))->trigger();
+  ASSERT_EQ(ui_.errorReports.size(), 1u);
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
+  EXPECT_EQ(form.SynEdit1->LineCount(), 0u);
+  EXPECT_EQ(AppState.CurrentFile, missing);
+  EXPECT_TRUE(form.RadioButton3->isChecked());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenholt"));
+}
+
+TEST_F(FilesTest, SaveAsKeepsCaptionKindAndExtension) {
+  const std::string file = InSources("a.cpp");
+  WriteBytes(P(file), "x\r\n");
+  TForm1& form = Start({file});
+  const std::string other = InSources("noext");
+  ui_.fileAnswers.push_back(QString::fromStdString(other));
+  form.SpeedButton3Click();
+  EXPECT_EQ(AppState.CurrentFile, other);
+  EXPECT_EQ(AppState.FileExt, ".cpp");
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString(file));
+  EXPECT_TRUE(BytesEqual("x\r\n", ReadBytes(P(other))));
+}
+
+TEST_F(FilesTest, FailedSaveReachesTheErrorReportAndKeepsTheText) {
+  const std::string file = InSources("no such folder/keep.cpp");
+  TForm1& form = Start({file});
+  form.SynEdit1->SetWholeText("new");
+  form.Action(QStringLiteral("MenuItem21"))->trigger();
+  ASSERT_EQ(ui_.errorReports.size(), 1u);
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to create file")));
+  EXPECT_TRUE(form.SynEdit1->isModified());
+  EXPECT_EQ(EditorLines(), std::vector<std::string>{"new"});
+}
+
+TEST_F(FilesTest, ClosingWithUnsavedTextAsks) {
+  const std::string file = InSources("c.cpp");
+  WriteBytes(P(file), "a\r\n");
+  struct Case {
+    SaveQuestionChoice answer;
+    bool closes;
+    const char* onDisk;
+  } cases[] = {{SaveQuestionChoice::Cancel, false, "a\r\n"},
+               {SaveQuestionChoice::Discard, true, "a\r\n"},
+               {SaveQuestionChoice::Save, true, "b\r\n"}};
+  for (const Case& c : cases) {
+    WriteBytes(P(file), "a\r\n");
+    TForm1& form = Start({file});
+    form.show();
+    form.SynEdit1->SetWholeText("b");
+    ui_.saveAnswer = c.answer;
+    const int asked = ui_.saveQuestions;
+    form.Action(QStringLiteral("MenuItem23"))->trigger();
+    EXPECT_EQ(ui_.saveQuestions, asked + 1);
+    EXPECT_EQ(form.isVisible(), !c.closes);
+    EXPECT_TRUE(BytesEqual(c.onDisk, ReadBytes(P(file))));
+  }
+}
+
+TEST_F(FilesTest, ClosingWithNothingUnsavedDoesNotAsk) {
+  TForm1& form = Start();
+  form.show();
+  form.MenuItem23Click();
+  EXPECT_EQ(ui_.saveQuestions, 0);
+  EXPECT_FALSE(form.isVisible());
+}
+
+}  // namespace

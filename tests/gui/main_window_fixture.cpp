@@ -1,0 +1,57 @@
+#include "tests/gui/main_window_fixture.h"
+
+#include <QApplication>
+
+#include "app/app_state.h"
+#include "editor/editor_component.h"
+#include "forms/unit1.h"
+#include "forms/window_refs.h"
+
+namespace testsupport {
+
+MainWindowTest::MainWindowTest() : savedCwd_(std::filesystem::current_path()) {
+  SetUi(&ui_);
+  std::filesystem::create_directory(sources_.path() / u8"мои программы");
+}
+
+MainWindowTest::~MainWindowTest() {
+  ui_.saveAnswer = SaveQuestionChoice::Discard;
+  DestroyApplicationWindows();
+  AppState = TAppState{};
+  SetUi(nullptr);
+  std::filesystem::current_path(savedCwd_);
+}
+
+TForm1& MainWindowTest::Start(const std::vector<std::string>& args) {
+  CreateApplicationWindows(InProgram("velmor"), args);
+  form_ = Form1;
+  return *form_;
+}
+
+void MainWindowTest::RecordProcesses() {
+  form_->SetProcessForTesting(std::make_unique<RecordingProcess>(&processLog_));
+}
+
+std::string MainWindowTest::ProgramFolder() const {
+  const auto u8 = program_.path().u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+std::string MainWindowTest::SourceFolder() const {
+  return sources_.file("мои программы");
+}
+
+std::string MainWindowTest::InProgram(const std::string& name) const { return program_.file(name); }
+
+std::string MainWindowTest::InSources(const std::string& name) const {
+  return SourceFolder() + "/" + name;
+}
+
+std::vector<std::string> MainWindowTest::EditorLines() const {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < form_->SynEdit1->LineCount(); ++i)
+    lines.push_back(form_->SynEdit1->Line(i));
+  return lines;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,47 @@
+// Starts the real main window (and the other four) with a program folder and command line of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/gui/recording_process.h"
+#include "tests/gui/scripted_ui.h"
+#include "tests/support/test_support.h"
+
+class TForm1;
+
+namespace testsupport {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest();
+  ~MainWindowTest() override;
+
+  // Creates the windows as the program does, the executable being ProgramFolder()/velmor.
+  TForm1& Start(const std::vector<std::string>& args = {});
+  // Replaces the window's child process by a recording one.
+  void RecordProcesses();
+
+  std::string ProgramFolder() const;  // without a trailing delimiter
+  std::string SourceFolder() const;   // a second folder for sources, named with blanks and Cyrillic
+  std::string InProgram(const std::string& name) const;
+  std::string InSources(const std::string& name) const;
+
+  // The editor's lines.
+  std::vector<std::string> EditorLines() const;
+
+  TempDir program_{"velmor-prog"};
+  TempDir sources_{"velmor-src"};
+  ScriptedUi ui_;
+  std::vector<std::string> processLog_;
+  TForm1* form_ = nullptr;
+
+ private:
+  std::filesystem::path savedCwd_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,33 @@
+// A child process that starts nothing and records what it was asked to do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/errors.h"
+
+namespace testsupport {
+
+class RecordingProcess : public platform::ChildProcess {
+ public:
+  // "set <text>", "start", "wait" in the order they happened.
+  std::vector<std::string>* log;
+  // Start fails when the command's text equals this.
+  std::string failOn;
+  std::string current;
+
+  explicit RecordingProcess(std::vector<std::string>* sink) : log(sink) {}
+
+  void SetCommandLine(const platform::Command& command) override {
+    current = command.text;
+    log->push_back("set " + command.text);
+  }
+  void Execute() override {
+    if (!failOn.empty() && current == failOn) throw platform::ProcessError("cannot start " + current);
+    log->push_back("start");
+  }
+  void WaitOnExit(const std::function<void()>&) override { log->push_back("wait"); }
+};
+
+}  // namespace testsupport

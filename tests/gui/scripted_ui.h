@@ -1,0 +1,56 @@
+// A dialog seam that answers from a script and records what was asked, so no test blocks on a dialog.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "forms/ui_seam.h"
+
+namespace testsupport {
+
+class ScriptedUi : public UiSeam {
+ public:
+  // Answers for the next file and directory dialogs, in order; nullopt = cancelled.
+  // An empty queue answers "cancelled".
+  std::deque<std::optional<QString>> fileAnswers;
+  std::deque<std::optional<QString>> directoryAnswers;
+  SaveQuestionChoice saveAnswer = SaveQuestionChoice::Discard;
+  ErrorReportChoice errorAnswer = ErrorReportChoice::Ok;
+
+  std::vector<FileDialogRequest> openRequests;
+  std::vector<FileDialogRequest> saveRequests;
+  std::vector<QString> messages;
+  std::vector<QString> errorReports;
+  int saveQuestions = 0;
+
+  std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
+    openRequests.push_back(request);
+    return Next(fileAnswers);
+  }
+  std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest& request) override {
+    saveRequests.push_back(request);
+    return Next(fileAnswers);
+  }
+  std::optional<QString> ExistingDirectory(QWidget*) override { return Next(directoryAnswers); }
+  void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+  ErrorReportChoice ErrorReport(QWidget*, const QString& text) override {
+    errorReports.push_back(text);
+    return errorAnswer;
+  }
+  SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
+    ++saveQuestions;
+    return saveAnswer;
+  }
+
+ private:
+  static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    auto answer = queue.front();
+    queue.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace testsupport
