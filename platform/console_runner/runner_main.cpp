@@ -1,0 +1,64 @@
+// velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]: runs a program with a CP866 console in this terminal.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/console_runner/pty_relay.h"
+
+namespace {
+
+struct Options {
+  std::string notify;  // a FIFO the editor reads: held open for writing while the runner lives
+  std::string dir;     // the folder the program runs in
+  std::vector<std::string> program;
+};
+
+bool Parse(int argc, char** argv, Options& options) {
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if ((arg == "--notify" || arg == "--dir") && i + 1 < argc) {
+      (arg == "--notify" ? options.notify : options.dir) = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  options.program.assign(argv + i, argv + argc);
+  return !options.program.empty();
+}
+
+// Tells the editor that the runner has started. The descriptor stays open
+// (and is not inherited by the program) until the runner ends, so the editor
+// sees the end as the FIFO losing its writer, however the runner ends.
+void NotifyStarted(const std::string& fifo) {
+  if (fifo.empty()) return;
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;  // the editor no longer waits
+  const char started = 'S';
+  [[maybe_unused]] const auto written = ::write(fd, &started, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::cerr << "usage: velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]\n";
+    return 2;
+  }
+  NotifyStarted(options.notify);
+  if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) {
+    std::cerr << "velmor-console: \"" << options.dir << "\": " << std::strerror(errno) << "\n";
+    return 127;
+  }
+  return platform::RelayUnderPty(options.program);
+}
