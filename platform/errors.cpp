@@ -1,4 +1,4 @@
-// The two standard texts of file errors.
+// The texts of the file errors the core raises.
 #include "platform/errors.h"
 
 namespace platform {

@@ -1,17 +1,35 @@
-// The fixed values of the Windows and the Linux build, both available on either system.
+// The Windows and the Linux set of system values; both exist in every build so either can be composed.
 #include "platform/os_values.h"
 
 namespace platform {
 
 const OsValues& WindowsValues() {
-  static const OsValues values{"win",     "\\", "\\bin\\", "compile_run.bat", "run.bat",
-                               ".exe",    "",   "\r\n",    PathStyle::Windows};
+  static const OsValues values{
+      .osTag = "win",
+      .pathDelim = "\\",
+      .binSubdir = "\\bin\\",
+      .compileRunBatName = "compile_run.bat",
+      .runBatName = "run.bat",
+      .exeSuffix = ".exe",
+      .programPrefix = "",
+      .scriptLineEnd = "\r\n",
+      .pathStyle = PathStyle::Windows,
+  };
   return values;
 }
 
 const OsValues& LinuxValues() {
-  static const OsValues values{"lin", "/",  "/bin/", "compile_run.sh", "run.sh",
-                               "",    "./", "\n",    PathStyle::Linux};
+  static const OsValues values{
+      .osTag = "lin",
+      .pathDelim = "/",
+      .binSubdir = "/bin/",
+      .compileRunBatName = "compile_run.sh",
+      .runBatName = "run.sh",
+      .exeSuffix = "",
+      .programPrefix = "./",
+      .scriptLineEnd = "\n",
+      .pathStyle = PathStyle::Linux,
+  };
   return values;
 }
 

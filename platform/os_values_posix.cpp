@@ -1,4 +1,4 @@
-// This build runs on Linux.
+// The system values of a POSIX build: Linux.
 #include "platform/os_values.h"
 
 namespace platform {

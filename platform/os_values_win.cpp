@@ -1,4 +1,4 @@
-// This build runs on Windows.
+// The system values of a Windows build.
 #include "platform/os_values.h"
 
 namespace platform {

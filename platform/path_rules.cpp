@@ -1,22 +1,21 @@
-// Directory part, file-name part and extension of a path, by the rules of a system.
+// Directory part, file-name part and extension of a path under the Windows or the Linux rules.
 #include "platform/path_rules.h"
 
 namespace platform {
 namespace {
 
-// "\" and "/" separate folders on Windows; Linux names may hold both "\" and ":".
-bool IsPathDelimiter(char c, PathStyle style) {
+bool IsPathDelim(char c, PathStyle style) {
   return c == '/' || (style == PathStyle::Windows && c == '\\');
 }
 
-bool IsDelimiter(char c, PathStyle style) {
-  return IsPathDelimiter(c, style) || (style == PathStyle::Windows && c == ':');
+bool IsAnyDelim(char c, PathStyle style) {
+  return IsPathDelim(c, style) || (style == PathStyle::Windows && c == ':');
 }
 
 // Index of the last delimiter, or npos.
-std::size_t LastDelimiter(std::string_view path, PathStyle style) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (IsDelimiter(path[i - 1], style)) return i - 1;
+std::size_t LastDelim(std::string_view path, PathStyle style) {
+  for (std::size_t i = path.size(); i-- > 0;) {
+    if (IsAnyDelim(path[i], style)) return i;
   }
   return std::string_view::npos;
 }
@@ -24,29 +23,28 @@ std::size_t LastDelimiter(std::string_view path, PathStyle style) {
 }  // namespace
 
 std::string DirectoryPart(std::string_view path, PathStyle style) {
-  const std::size_t last = LastDelimiter(path, style);
+  const std::size_t last = LastDelim(path, style);
   if (last == std::string_view::npos) return {};
-  // A delimiter at the very start is a root ("/x" lies in "/", "\x" in the drive's root):
-  // dropping it would turn an absolute folder into the current one.
-  const bool keep = !IsPathDelimiter(path[last], style) || last == 0 ||
-                    IsDelimiter(path[last - 1], style);
-  return std::string(path.substr(0, keep ? last + 1 : last));
+  std::size_t end = last + 1;
+  // A delimiter that closes a root ("C:\", "\\", or a leading "/") stays, or
+  // the directory part of a file in a root would name another place.
+  if (IsPathDelim(path[last], style) && last > 0 && !IsAnyDelim(path[last - 1], style)) --end;
+  return std::string(path.substr(0, end));
 }
 
 std::string FileNamePart(std::string_view path, PathStyle style) {
-  const std::size_t last = LastDelimiter(path, style);
-  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+  const std::size_t last = LastDelim(path, style);
+  if (last == std::string_view::npos) return std::string(path);
+  return std::string(path.substr(last + 1));
 }
 
 std::string Extension(std::string_view path, PathStyle style) {
-  for (std::size_t i = path.size(); i > 0; --i) {
-    const char c = path[i - 1];
-    if (IsDelimiter(c, style)) return {};
+  for (std::size_t i = path.size(); i-- > 0;) {
+    const char c = path[i];
+    if (IsAnyDelim(c, style)) return {};
     if (c == '.') {
-      const std::size_t dot = i - 1;
-      // ".bashrc" and "dir/.profile" name files without an extension.
-      if (dot == 0 || IsPathDelimiter(path[dot - 1], style)) return {};
-      return std::string(path.substr(dot));
+      if (i == 0 || IsPathDelim(path[i - 1], style)) return {};
+      return std::string(path.substr(i));
     }
   }
   return {};

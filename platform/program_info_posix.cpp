@@ -1,34 +1,34 @@
-// The running program's path and arguments on Linux.
+// The running program's path (from /proc/self/exe) and its arguments on Linux.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <stdexcept>
 
-#include "platform/errors.h"
 #include "platform/program_info.h"
 
 namespace platform {
 
 std::string ExecutablePath() {
-  std::vector<char> buffer(4096);
+  std::string path(1024, '\0');
   for (;;) {
-    const ssize_t len = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    const ssize_t len = ::readlink("/proc/self/exe", path.data(), path.size());
     if (len < 0) {
       throw std::runtime_error(std::string("Unable to find the program's own path: ") +
                                std::strerror(errno));
     }
-    if (static_cast<std::size_t>(len) < buffer.size()) {
-      return std::string(buffer.data(), static_cast<std::size_t>(len));
+    if (static_cast<std::size_t>(len) < path.size()) {
+      path.resize(static_cast<std::size_t>(len));
+      return path;
     }
-    buffer.resize(buffer.size() * 2);
+    path.resize(path.size() * 2);
   }
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return arguments;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// A list of text lines: splitting at any line break, joining with one, and file round trips.
+// The string list: line splitting at CR LF, LF or CR, joining with a line end, and file load/save.
 #include "platform/string_list.h"
 
 #include "platform/errors.h"
@@ -25,10 +25,10 @@ void StringList::Insert(std::size_t index, std::string line) {
 
 std::string StringList::Text(std::string_view lineEnd) const {
   std::size_t size = lines_.size() * lineEnd.size();
-  for (const std::string& line : lines_) size += line.size();
+  for (const auto& line : lines_) size += line.size();
   std::string text;
   text.reserve(size);
-  for (const std::string& line : lines_) {
+  for (const auto& line : lines_) {
     text += line;
     text += lineEnd;
   }
@@ -41,19 +41,15 @@ std::vector<std::string> StringList::Split(std::string_view text) {
   std::vector<std::string> lines;
   const char* p = text.data();
   const char* const end = p + text.size();
-  const char* start = p;
   while (p != end) {
-    const char c = *p;
-    if (c != '\n' && c != '\r') {
-      ++p;
-      continue;
-    }
-    lines.emplace_back(start, p);
-    ++p;
-    if (c == '\r' && p != end && *p == '\n') ++p;
-    start = p;
+    const char* q = p;
+    while (q != end && *q != '\n' && *q != '\r') ++q;
+    lines.emplace_back(p, q);
+    if (q == end) break;
+    // CR LF is one break; a CR or LF alone is one too.
+    if (*q == '\r' && q + 1 != end && q[1] == '\n') ++q;
+    p = q + 1;
   }
-  if (start != end) lines.emplace_back(start, end);
   return lines;
 }
 
