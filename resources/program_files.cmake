@@ -1,0 +1,27 @@
+# key_ccpp.ini, the keyword list that ships with the program: put beside the built program and
+# installed beside it.
+set(keyword_file ${CMAKE_CURRENT_SOURCE_DIR}/key_ccpp.ini)
+# Copied only when the shipped list is newer, so a list edited through the program's keyword
+# window in the build tree survives rebuilds.
+add_custom_command(OUTPUT ${VELMOR_PROGRAM_DIR}/key_ccpp.ini
+                   COMMAND ${CMAKE_COMMAND} -E copy ${keyword_file} ${VELMOR_PROGRAM_DIR}/key_ccpp.ini
+                   DEPENDS ${keyword_file}
+                   COMMENT "Putting key_ccpp.ini beside the program"
+                   VERBATIM)
+add_custom_target(velmor_program_files ALL DEPENDS ${VELMOR_PROGRAM_DIR}/key_ccpp.ini)
+
+# velmor_program_files(<target>): called where the program's target is made. The target is built
+# together with its files (key_ccpp.ini; on Windows also what velmor.rc names), and
+# `cmake --install` puts it and key_ccpp.ini into bin/.
+function(velmor_program_files target)
+  add_dependencies(${target} velmor_program_files)
+  get_property(windows_inputs GLOBAL PROPERTY VELMOR_WINDOWS_RESOURCE_INPUTS)
+  if(windows_inputs)
+    add_dependencies(${target} velmor_windows_files)
+    set_source_files_properties(${VELMOR_WINDOWS_RESOURCES} PROPERTIES
+                                OBJECT_DEPENDS "${windows_inputs}")
+  endif()
+  include(GNUInstallDirs)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/key_ccpp.ini DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

@@ -1,0 +1,9 @@
+// Runs the resource checks inside a QGuiApplication, which QIcon and QPixmap need.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
