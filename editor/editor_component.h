@@ -1,0 +1,110 @@
+// The source editor: a QScintilla widget for C/C++ that offers the core's line-list operations.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/editor_port.h"
+
+class QsciLexerCPP;
+class ChangeMarks;
+class CompletionController;
+class TrailingSpaceTrimmer;
+struct BoundKey;
+
+// The text is UTF-8 and is kept as "each line followed by one LF": an empty
+// editor has no lines, and "a\r\nb\r\n" and "a\r\nb" are both two lines. Text the
+// user types may lack the final LF; the last line counts all the same. Line
+// operations work on line positions, never on a copy of the whole text.
+//
+// Editing commands are QsciScintilla's undo(), redo(), cut(), copy(), paste(),
+// removeSelectedText() and selectAll(), with these guarantees: cut and copy
+// leave the clipboard alone when nothing is selected; paste is always an
+// ordinary (not column) paste that replaces the selection, and an empty
+// clipboard inserts nothing; removeSelectedText never touches the clipboard.
+// The capitalised names below are the same commands.
+//
+// Trailing blanks of a line the user typed on are removed when the caret
+// leaves that line (lines set through the line operations keep theirs, so a
+// file keeps exactly its lines however often it is opened and saved).
+//
+// The completion popup is a child QListWidget named "completionList".
+class EditorComponent : public QsciScintilla, public EditorPort {
+  Q_OBJECT
+
+ public:
+  explicit EditorComponent(QWidget* parent = nullptr);
+  ~EditorComponent() override;
+
+  // EditorPort. Line(index) throws platform::IndexError outside 0..LineCount()-1.
+  std::size_t LineCount() const override;
+  std::string Line(std::size_t index) const override;
+  void AppendLine(const std::string& line) override;
+  void InsertLine(std::size_t index, const std::string& line) override;
+  void ClearLines() override;
+  void LoadLinesFromFile(const std::string& fileName) override;
+  void ClearAll() override;
+  std::string WholeText() const override;
+  // Undoable, so template and re-read commands can be taken back; changed lines get change marks.
+  void SetWholeText(const std::string& text) override;
+  // The caret's line counted from 1. The empty line after a final line break
+  // counts as the last line (or as line 1 of an empty editor), so inserting at
+  // index CaretLine() is always within the list's bounds once a line exists.
+  std::size_t CaretLine() const override;
+  void SetCompletionItems(const std::vector<std::string>& items) override;
+  std::vector<std::string> CompletionItems() const override;
+
+  // Replaces the whole text as a file load: not undoable, no change marks, saved state.
+  void LoadText(const std::string& text);
+  // After the text was written to disk: modified-line marks become saved-line marks.
+  void MarkSaved();
+
+  // Font size in points of every style; any integer is passed on unchanged.
+  int FontSize() const { return fontSize_; }
+  void SetFontSize(int points);
+
+  // Opens completion for the word before the caret (what Ctrl+Space does).
+  void ShowCompletion();
+
+  void Undo() { undo(); }
+  void Redo() { redo(); }
+  void Cut() { cut(); }
+  void Copy() { copy(); }
+  void Paste() { paste(); }
+  void DeleteSelection() { removeSelectedText(); }
+  void SelectAll() { selectAll(true); }
+
+  void cut() override;
+  void copy() override;
+  void paste() override;
+  void removeSelectedText() override;
+
+ protected:
+  bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  void OnModified(int position, int modificationType, const char* text, int length,
+                  int linesAdded);
+  // Replaces the document with the lines of `text`, each followed by LF.
+  void ReplaceAllText(const std::string& text);
+  void UpdateLineNumberWidth(bool force);
+  void RunBoundKey(const BoundKey& bound);
+  // After a key or input-method event: trims a line the caret left, notes the line typed on.
+  void AfterUserInput(bool changedText);
+
+  QsciLexerCPP* lexer_ = nullptr;
+  std::unique_ptr<ChangeMarks> changeMarks_;
+  std::unique_ptr<TrailingSpaceTrimmer> trimmer_;
+  std::unique_ptr<CompletionController> completion_;
+  int fontSize_ = 12;
+  int lineNumberDigits_ = 0;
+  long changeCount_ = 0;
+  bool wordMarksShown_ = false;
+};
