@@ -6,8 +6,9 @@ if(NOT VELMOR_RSVG_CONVERT)
 endif()
 
 # Menus draw 20 x 20 and the toolbar 25 x 25 pictures; the larger sizes serve screens scaled to
-# 150 %, 200 % and 300 %, so that Qt only ever scales a picture down, and by little.
-set(VELMOR_PICTURE_SIZES 20 25 30 38 40 50 60 75)
+# 125 %, 150 %, 200 % and 300 %, so that Qt draws those without scaling, and others scaled down
+# by little.
+set(VELMOR_PICTURE_SIZES 20 25 30 31 38 40 50 60 75)
 # The window icon, the taskbar and the .ico of the Windows executable.
 set(VELMOR_APP_ICON_SIZES 16 20 24 32 40 48 64 128 256)
 

@@ -1,16 +1,17 @@
 // The toolbar, menu and window icons: every used index has all its rendered sizes, crisp and on a
 // transparent background; unused indices give nothing.
+#include "resources/icons.h"
+
+#include <gtest/gtest.h>
+
 #include <QIcon>
 #include <QImage>
 #include <QString>
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 
 #include "resources/icon_sizes.h"
 #include "resources/icon_tables.h"
-#include "resources/icons.h"
 
 namespace {
 
@@ -97,11 +98,18 @@ TEST(Icons, EachDensityGetsItsOwnRendering) {
     int rendered;
   };
   const Case cases[] = {
-      {MainMenuIcon(19), "compile", 20, 1.0, 20},  {MainMenuIcon(19), "compile", 20, 1.5, 30},
-      {MainMenuIcon(19), "compile", 20, 2.0, 40},  {MainMenuIcon(19), "compile", 20, 3.0, 60},
-      {ToolbarIcon(1), "run", 25, 1.0, 25},        {ToolbarIcon(1), "run", 25, 2.0, 50},
-      {ToolbarIcon(1), "run", 25, 3.0, 75},        {PopupMenuIcon(10), "stop-on-close", 20, 1.0, 20},
-      {AppIcon(), "app", 32, 1.0, 32},             {AppIcon(), "app", 128, 2.0, 256},
+      {MainMenuIcon(19), "compile", 20, 1.0, 20},
+      {MainMenuIcon(19), "compile", 20, 1.5, 30},
+      {MainMenuIcon(19), "compile", 20, 2.0, 40},
+      {MainMenuIcon(19), "compile", 20, 3.0, 60},
+      {ToolbarIcon(1), "run", 25, 1.0, 25},
+      {ToolbarIcon(1), "run", 25, 1.25, 31},
+      {ToolbarIcon(1), "run", 25, 1.5, 38},
+      {ToolbarIcon(1), "run", 25, 2.0, 50},
+      {ToolbarIcon(1), "run", 25, 3.0, 75},
+      {PopupMenuIcon(10), "stop-on-close", 20, 1.0, 20},
+      {AppIcon(), "app", 32, 1.0, 32},
+      {AppIcon(), "app", 128, 2.0, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.logical) + " x " +
@@ -116,7 +124,8 @@ TEST(Icons, EachDensityGetsItsOwnRendering) {
     for (int y = 0; y < a.height(); ++y) {
       for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0) << "of " << a.width() * a.height() << " pixels; drawn ratio " << drawn.devicePixelRatio();
+    EXPECT_EQ(differing, 0) << "of " << a.width() * a.height() << " pixels; drawn ratio "
+                            << drawn.devicePixelRatio();
   }
 }
 

@@ -41,10 +41,11 @@ TEST(KeywordFile, UtfEightWithCrLfAfterEveryEntry) {
 TEST(KeywordFile, OffersWhatPupilsTypeMost) {
   const std::vector<std::string> entries = Entries(testsupport::ReadBytes(VELMOR_KEYWORD_SOURCE));
   const std::set<std::string> have(entries.begin(), entries.end());
-  for (const char* word : {"cout", "cin", "endl", "printf", "scanf", "main", "include", "iostream",
-                           "stdio.h", "using", "namespace", "std", "setlocale", "return", "int",
-                           "double", "char", "void", "for", "while", "if", "else", "struct",
-                           "class", "const"}) {
+  for (const char* word :
+       {"cout",     "cin",     "endl",  "printf",    "scanf", "main",      "include",
+        "iostream", "stdio.h", "using", "namespace", "std",   "setlocale", "return",
+        "int",      "double",  "char",  "void",      "for",   "while",     "if",
+        "else",     "struct",  "class", "const"}) {
     EXPECT_EQ(have.count(word), 1u) << word;
   }
 }

@@ -1,6 +1,7 @@
 // Runs the resource checks inside a QGuiApplication, which QIcon and QPixmap need.
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);

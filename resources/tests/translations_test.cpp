@@ -1,9 +1,10 @@
 // Qt's own texts come out in Russian once the embedded catalogues are installed.
-#include <QCoreApplication>
-#include <QDir>
+#include "resources/translations.h"
+
 #include <gtest/gtest.h>
 
-#include "resources/translations.h"
+#include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
