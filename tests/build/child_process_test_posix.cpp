@@ -1,0 +1,153 @@
+// The Linux child process with terminal stand-ins: what is checked before a window opens, and what the wait waits for.
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Argv = std::vector<std::string>;
+
+std::string RunnerDir() { return fs::path(VELMOR_CONSOLE_PATH).parent_path().string() + "/"; }
+
+void WriteScript(const fs::path& file, const std::string& text) {
+  testsupport::WriteBytes(file, "#!/bin/sh\n" + text);
+  fs::permissions(file, fs::perms::owner_all);
+}
+
+class SavedEnv {
+ public:
+  explicit SavedEnv(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) value_ = value;
+  }
+  ~SavedEnv() {
+    if (value_) {
+      ::setenv(name_, value_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+class ConsoleProcessTest : public ::testing::Test {
+ protected:
+  ConsoleProcessTest() : savedCwd_(fs::current_path()) {
+    // Terminal stand-ins: one runs the command in place, like xterm; one hands it
+    // to the background and returns at once, like a terminal server; one fails.
+    const std::string mark = "touch '" + dir_.file("terminal-opened") + "'\n";
+    WriteScript(dir_.path() / "term-inline", mark + "shift\nexec \"$@\" </dev/null >/dev/null 2>&1\n");
+    WriteScript(dir_.path() / "term-detach",
+                mark + "shift\n(\"$@\" </dev/null >/dev/null 2>&1 &)\nexit 0\n");
+    WriteScript(dir_.path() / "term-fail", mark + "exit 3\n");
+  }
+  ~ConsoleProcessTest() override { fs::current_path(savedCwd_); }
+
+  void UseTerminal(const std::string& name) { ::setenv("VELMOR_TERMINAL", dir_.file(name).c_str(), 1); }
+  bool TerminalOpened() const { return fs::exists(dir_.path() / "terminal-opened"); }
+
+  testsupport::TempDir dir_{"velmor-child"};
+  SavedEnv savedTerminal_{"VELMOR_TERMINAL"};
+  SavedEnv savedPath_{"PATH"};
+  fs::path savedCwd_;
+  std::unique_ptr<platform::ChildProcess> process_ = platform::MakeConsoleProcess(RunnerDir());
+};
+
+TEST_F(ConsoleProcessTest, WaitEndsWithTheProgramNotWithTheTerminal) {
+  for (const std::string terminal : {"term-inline", "term-detach"}) {
+    UseTerminal(terminal);
+    const std::string done = dir_.file(terminal + ".done");
+    process_->SetCommandLine({"", {"/bin/sh", "-c", "sleep 0.3; echo done > '" + done + "'"}});
+    process_->Execute();
+    int idles = 0;
+    process_->WaitOnExit([&] { ++idles; });
+    EXPECT_TRUE(fs::exists(done)) << terminal;
+    EXPECT_GT(idles, 0) << terminal;
+    // The child has ended: a second wait returns at once.
+    process_->WaitOnExit([] {});
+  }
+}
+
+TEST_F(ConsoleProcessTest, ProgramRunsInTheEditorsCurrentDirectory) {
+  UseTerminal("term-inline");
+  const fs::path folder = dir_.path() / "source folder";
+  fs::create_directory(folder);
+  WriteScript(folder / "prog", "pwd > where.txt\n");
+  fs::current_path(folder);
+  process_->SetCommandLine({"./prog", {"./prog"}});
+  process_->Execute();
+  process_->WaitOnExit({});
+  EXPECT_EQ(testsupport::ReadBytes(folder / "where.txt"), folder.string() + "\n");
+}
+
+TEST_F(ConsoleProcessTest, WhatCannotStartFailsBeforeAWindowOpens) {
+  UseTerminal("term-inline");
+  fs::current_path(dir_.path());
+  testsupport::WriteBytes(dir_.path() / "notes.txt", "not a program");
+  struct Case { Argv argv; std::string message; };
+  for (const auto& c : std::vector<Case>{
+           {{}, "Пустая командная строка"},
+           {{"./missing"}, "Программа не найдена: \"./missing\""},
+           {{"no-such-tool-velmor"}, "Программа не найдена: \"no-such-tool-velmor\""},
+           {{"./notes.txt"}, "Программа не найдена: \"./notes.txt\""},
+       }) {
+    process_->SetCommandLine({"", c.argv});
+    try {
+      process_->Execute();
+      ADD_FAILURE() << "started: " << (c.argv.empty() ? "" : c.argv[0]);
+    } catch (const platform::ProcessError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(TerminalOpened());
+  // Nothing was started, so there is nothing to wait for.
+  process_->WaitOnExit([] { FAIL() << "waited"; });
+}
+
+TEST_F(ConsoleProcessTest, MissingTerminalOrRunnerIsAClearError) {
+  process_->SetCommandLine({"", {"/bin/true"}});
+  ::unsetenv("VELMOR_TERMINAL");
+  ::setenv("PATH", dir_.file("empty").c_str(), 1);
+  EXPECT_THROW(
+      {
+        try {
+          process_->Execute();
+        } catch (const platform::ProcessError& e) {
+          EXPECT_STREQ(e.what(), "Не найден эмулятор терминала: установите xterm");
+          throw;
+        }
+      },
+      platform::ProcessError);
+
+  ::setenv("VELMOR_TERMINAL", "no-such-terminal", 1);
+  EXPECT_THROW(process_->Execute(), platform::ProcessError);
+
+  UseTerminal("term-inline");
+  auto withoutRunner = platform::MakeConsoleProcess(dir_.path().string() + "/");
+  withoutRunner->SetCommandLine({"", {"/bin/true"}});
+  EXPECT_THROW(withoutRunner->Execute(), platform::ProcessError);
+  EXPECT_FALSE(TerminalOpened());
+}
+
+TEST_F(ConsoleProcessTest, TerminalThatFailsEndsTheWait) {
+  UseTerminal("term-fail");
+  process_->SetCommandLine({"", {"/bin/true"}});
+  process_->Execute();
+  process_->WaitOnExit({});
+  EXPECT_TRUE(TerminalOpened());
+}
+
+}  // namespace
