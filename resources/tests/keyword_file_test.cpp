@@ -1,6 +1,7 @@
 // The keyword list shipped beside the program: its form, its content and its copy in the build.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,9 +51,10 @@ TEST(KeywordFile, OffersWhatPupilsTypeMost) {
   }
 }
 
+// Only its presence: the program's keyword window may have rewritten the copy since, and the build
+// copies the list again only when the shipped one changes.
 TEST(KeywordFile, BuildPutsItBesideTheProgram) {
-  EXPECT_TRUE(testsupport::BytesEqual(testsupport::ReadBytes(VELMOR_KEYWORD_SOURCE),
-                                      testsupport::ReadBytes(VELMOR_KEYWORD_COPY)));
+  EXPECT_TRUE(std::filesystem::is_regular_file(VELMOR_KEYWORD_COPY)) << VELMOR_KEYWORD_COPY;
 }
 
 }  // namespace
