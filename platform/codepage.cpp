@@ -57,9 +57,9 @@ constexpr std::array<char16_t, 128> kCp1251Upper = {
 
 // The UTF-8 form of one byte's character, padded to four bytes so it can be
 // stored with one fixed-size copy; `len` says how many of them count.
-struct Utf8Char {
+struct alignas(8) Utf8Char {
   std::array<char, 4> bytes;
-  std::uint8_t len;
+  std::uint32_t len;
 };
 
 constexpr Utf8Char ToUtf8(char32_t cp) {
@@ -79,7 +79,8 @@ constexpr std::array<Utf8Char, 256> MakeDecodeTable(const std::array<char16_t, 1
 }
 
 // Every upper character lies below U+0800 (two UTF-8 bytes) or in U+2000..U+25FF
-// (three bytes); one flat table per range maps it back to its byte, 0 = not in the page.
+// (three bytes); one flat table per range maps it back to its byte. Characters
+// the page lacks map to the substitute, so the hot loop needs no test for them.
 constexpr char32_t kThreeByteBase = 0x2000;
 constexpr char32_t kThreeByteEnd = 0x2600;
 
@@ -90,6 +91,8 @@ struct EncodeTables {
 
 constexpr EncodeTables MakeEncodeTables(const std::array<char16_t, 128>& upper) {
   EncodeTables t{};
+  t.twoByte.fill(static_cast<std::uint8_t>(kSubstituteByte));
+  t.threeByte.fill(static_cast<std::uint8_t>(kSubstituteByte));
   for (unsigned i = 0; i < 128; ++i) {
     const char32_t cp = upper[i];
     const auto byte = static_cast<std::uint8_t>(0x80 + i);
@@ -125,40 +128,40 @@ inline std::uint64_t Load64(const unsigned char* p) {
 
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+inline char* PutChar(char* o, const Utf8Char& c) {
+  std::memcpy(o, c.bytes.data(), 4);
+  return o + c.len;
+}
+
 std::string Decode(std::string_view bytes, const std::array<Utf8Char, 256>& table) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  const std::size_t blocks = n / 8 * 8;
 
   // Exact output size first, so a large file is converted into one allocation of its own size.
   std::size_t outSize = n;
-  for (std::size_t i = 0; i < n;) {
-    if (i + 8 <= n && (Load64(in + i) & kHighBits) == 0) {
-      i += 8;
-      continue;
-    }
-    outSize += table[in[i]].len - 1;
-    ++i;
+  for (std::size_t i = 0; i < blocks; i += 8) {
+    if ((Load64(in + i) & kHighBits) == 0) continue;
+    for (std::size_t k = 0; k < 8; ++k) outSize += table[in[i + k]].len - 1;
   }
+  for (std::size_t i = blocks; i < n; ++i) outSize += table[in[i]].len - 1;
 
   std::string out;
   // Three spare bytes let every character be stored with one four-byte copy.
   out.resize(outSize + 3);
   char* o = out.data();
-  for (std::size_t i = 0; i < n;) {
-    if (i + 8 <= n) {
-      const std::uint64_t w = Load64(in + i);
-      if ((w & kHighBits) == 0) {
-        std::memcpy(o, &w, 8);
-        o += 8;
-        i += 8;
-        continue;
-      }
+  // Eight bytes at a time: an all-ASCII block is copied whole, any other one goes
+  // through the table byte by byte without further tests.
+  for (std::size_t i = 0; i < blocks; i += 8) {
+    const std::uint64_t w = Load64(in + i);
+    if ((w & kHighBits) == 0) {
+      std::memcpy(o, &w, 8);
+      o += 8;
+      continue;
     }
-    const Utf8Char& c = table[in[i]];
-    std::memcpy(o, c.bytes.data(), 4);
-    o += c.len;
-    ++i;
+    for (std::size_t k = 0; k < 8; ++k) o = PutChar(o, table[in[i + k]]);
   }
+  for (std::size_t i = blocks; i < n; ++i) o = PutChar(o, table[in[i]]);
   out.resize(outSize);
   return out;
 }
@@ -187,9 +190,7 @@ std::string Encode(std::string_view utf8, const EncodeTables& tables) {
       *o++ = c;
       ++i;
     } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && IsContinuation(in[i + 1])) {
-      const unsigned cp = ((c & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu);
-      const std::uint8_t b = tables.twoByte[cp];
-      *o++ = b ? b : sub;
+      *o++ = tables.twoByte[((c & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
       i += 2;
     } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && IsContinuation(in[i + 1]) &&
                IsContinuation(in[i + 2])) {
@@ -200,9 +201,8 @@ std::string Encode(std::string_view utf8, const EncodeTables& tables) {
         ++i;
         continue;
       }
-      const std::uint8_t b =
-          (cp >= kThreeByteBase && cp < kThreeByteEnd) ? tables.threeByte[cp - kThreeByteBase] : 0;
-      *o++ = b ? b : sub;
+      *o++ = (cp >= kThreeByteBase && cp < kThreeByteEnd) ? tables.threeByte[cp - kThreeByteBase]
+                                                          : sub;
       i += 3;
     } else if (c >= 0xF0 && c <= 0xF4 && i + 3 < n && IsContinuation(in[i + 1]) &&
                IsContinuation(in[i + 2]) && IsContinuation(in[i + 3])) {

@@ -17,6 +17,7 @@ std::string ReadWholeFile(const std::string& name);
 // to a temporary file in the same folder and flushed, and only then takes the
 // old file's place (keeping its permissions); on any failure the old file stays
 // as it was and no temporary file is left. A read-only file or folder fails.
+// A symbolic link is followed: the link stays and its target gets the content.
 // Throws FileError("Unable to create file ...").
 void WriteWholeFile(const std::string& name, std::string_view bytes);
 

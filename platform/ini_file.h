@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -45,7 +46,7 @@ class IniFile {
 
   std::string fileName_;
   std::vector<std::string> lines_;  // the file's lines as read, updated in place by writes
-  std::string lineEnd_ = "\r\n";
+  std::string_view lineEnd_ = "\r\n";  // a literal: "\r\n" or "\n"
 };
 
 }  // namespace platform

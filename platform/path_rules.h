@@ -9,7 +9,8 @@
 namespace platform {
 
 // The path up to its last delimiter, that delimiter dropped unless it directly
-// follows another delimiter: C:\a\b.cpp -> C:\a, C:\b.cpp -> C:\, a.cpp -> "".
+// follows another delimiter or starts the path (a root): C:\a\b.cpp -> C:\a,
+// C:\b.cpp -> C:\, \\x -> \\, /a.cpp -> /, a.cpp -> "".
 std::string DirectoryPart(std::string_view path, PathStyle style);
 
 // What follows the last delimiter; the whole path when it has none.
