@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 
 #include "forms/command_runner.h"
@@ -32,7 +33,9 @@ void SecondaryWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (!isActiveWindow()) {
-    if (commandDepth_ > 0) ownDialogTookActivation_ = true;
+    // A command that closes the window also takes the activation away; only a
+    // window that stays shown gets it back from a dialog.
+    if (commandDepth_ > 0 && isVisible()) ownDialogTookActivation_ = true;
     return;
   }
   if (ownDialogTookActivation_) {
@@ -48,6 +51,11 @@ void SecondaryWindow::changeEvent(QEvent* event) {
 void SecondaryWindow::showEvent(QShowEvent* event) {
   if (centreOnParent_ && !event->spontaneous()) CentreOnParent();
   QDialog::showEvent(event);
+}
+
+void SecondaryWindow::hideEvent(QHideEvent* event) {
+  ownDialogTookActivation_ = false;  // the next showing is a new activation whatever happened
+  QDialog::hideEvent(event);
 }
 
 void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
