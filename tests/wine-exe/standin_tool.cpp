@@ -1,0 +1,51 @@
+// A stand-in for gcc, g++, strip and upx: records its call; as a compiler it answers --version and
+// writes the stand-in program under the name given after -o.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "call_log.h"
+
+namespace {
+
+std::wstring BaseName(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool IsCompiler(const std::wstring& name) {
+  return ::lstrcmpiW(name.c_str(), L"gcc.exe") == 0 || ::lstrcmpiW(name.c_str(), L"g++.exe") == 0;
+}
+
+}  // namespace
+
+int wmain() {
+  if (!standin::RecordCall()) return 3;
+  const std::wstring self = standin::ModulePath();
+  if (!IsCompiler(BaseName(self))) return 0;
+
+  const auto args = standin::Arguments();
+  if (args.size() == 1 && args[0] == L"--version") {
+    std::printf("%s (stand-in) 0.0\n", standin::Utf8(BaseName(self)).c_str());
+    return 0;
+  }
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != L"-o") continue;
+    // The "compiled" program: standin_program.exe from the stand-in's own folder.
+    const std::wstring program = FolderOf(self) + L"standin_program.exe";
+    if (!::CopyFileW(program.c_str(), args[i + 1].c_str(), FALSE)) {
+      std::fprintf(stderr, "standin: cannot write %s (error %lu)\n",
+                   standin::Utf8(args[i + 1]).c_str(), ::GetLastError());
+      return 1;
+    }
+    return 0;
+  }
+  std::fputs("standin: no -o NAME\n", stderr);
+  return 1;
+}
