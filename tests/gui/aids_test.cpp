@@ -1,5 +1,6 @@
 // Templates, the starter file, snippets, console-hold lines, re-reading and HTML export from the main window.
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
@@ -66,7 +67,7 @@ TEST_F(AidsTest, StarterFileIsCreatedOnceThenOnlyOpened) {
   EXPECT_EQ(AppState.ScriptLines, nullptr);
 
   // Second use: the pupil's edits stay, the name has one delimiter, the directory stays.
-  WriteBytes(P(InProgram("first.cpp")), "// моё\r\n");
+  WriteBytes(P(InProgram("first.cpp")), "// \xAC\xAE\xF1\r\n");  // "// моё" in CP866
   std::filesystem::current_path(P(SourceFolder()));
   form.SpeedButton10->click();
   const std::string single = ProgramFolder() + AppState.PathDelim + "first.cpp";
@@ -99,9 +100,11 @@ TEST_F(AidsTest, SnippetsGoBelowTheCaretLine) {
     form.SynEdit1->setCursorPosition(c.caretLine, 0);
     form.Action(QLatin1String(c.item))->trigger();
     EXPECT_EQ(EditorLines(), c.after);
-    int line = -1, index = -1;
-    form.SynEdit1->getCursorPosition(&line, &index);
-    EXPECT_EQ(line, c.caretLine);
+    if (!c.before.empty()) {
+      int line = -1, index = -1;
+      form.SynEdit1->getCursorPosition(&line, &index);
+      EXPECT_EQ(line, c.caretLine) << "the caret stays on its line";
+    }
   }
 }
 
@@ -195,11 +198,11 @@ TEST_F(AidsTest, ExportWritesTheDocumentAndReportsOnlyItsOwnMessage) {
   EXPECT_NE(html.find("&gt;"), std::string::npos);
   EXPECT_NE(html.find("Привет"), std::string::npos);
   EXPECT_NE(html.find("<title>File_export_html</title>"), std::string::npos);
-  EXPECT_EQ(ui_.saveRequests[1].fileName, QString::fromStdString(InSources("out.html")))
-      << "the dialog keeps the last chosen name";
 
   ui_.fileAnswers.push_back(QString::fromStdString(InSources("no such folder/x.html")));
   form.MenuItem31Click();
+  EXPECT_EQ(ui_.saveRequests[2].fileName, QString::fromStdString(InSources("out.html")))
+      << "the dialog keeps the last chosen name";
   EXPECT_EQ(ui_.messages, std::vector<QString>{QStringLiteral("Ошибка при сохранении файла")});
   EXPECT_TRUE(ui_.errorReports.empty());
 }

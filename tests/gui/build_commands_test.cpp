@@ -1,6 +1,7 @@
 // The compile and run commands of the main window, with a child process that records what it is asked.
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"

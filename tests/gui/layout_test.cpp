@@ -194,8 +194,8 @@ TEST_F(LayoutTest, ShortcutsShowInTheirMenuItems) {
       {"MenuItem21", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"MenuItem39", QKeySequence(Qt::Key_F9)},
       {"MenuItem41", QKeySequence(Qt::Key_F5)},
-      {"MenuItem26", QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Plus)},
-      {"MenuItem27", QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Minus)},
+      {"MenuItem26", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+      {"MenuItem27", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.item);

@@ -46,9 +46,11 @@ class ScriptedUi : public UiSeam {
 
  private:
   static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
-    if (queue.empty()) return std::nullopt;
-    auto answer = queue.front();
-    queue.pop_front();
+    std::optional<QString> answer;
+    if (!queue.empty()) {
+      answer = std::move(queue.front());
+      queue.pop_front();
+    }
     return answer;
   }
 };

@@ -1,0 +1,105 @@
+// The main window's construction and start-up (FormCreate).
+#include "forms/unit1.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+
+#include "app/app_state.h"
+#include "app/config_files.h"
+#include "buildtools/build_steps.h"
+#include "editor/editor_component.h"
+#include "forms/command_runner.h"
+#include "forms/ui_seam.h"
+#include "platform/os_values.h"
+#include "platform/path_rules.h"
+
+TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
+    : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
+  BuildLayout();
+  BuildMenus();
+  BindCommands();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  const platform::OsValues& os = platform::NativeValues();
+  AppState.OsTag = os.osTag;
+  AppState.PathDelim = os.pathDelim;
+  AppState.BinSubdir = os.binSubdir;
+  AppState.CompileRunBatName = os.compileRunBatName;
+  AppState.RunBatName = os.runBatName;
+  AppState.FileLines = std::make_unique<platform::StringList>();
+
+  // The command-line file is opened inside a guard: a missing or unreadable
+  // file leaves an empty editor under the designed caption, without a message.
+  RunSilently([&] {
+    AppState.ExePath = exePath_;
+    AppState.CurrentFile = args_.empty() ? std::string() : args_.front();
+    AppState.FileExt = platform::Extension(AppState.CurrentFile, os.pathStyle);
+    AppState.ProgramDir = platform::DirectoryPart(AppState.ExePath, os.pathStyle) + os.pathDelim;
+    AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, os.pathStyle) + os.pathDelim;
+    OpenFile();
+  });
+
+  // An unreadable key_ccpp.ini or gcc.ini ends start-up here with the error report;
+  // the program still starts.
+  RunGuarded(this, [&] {
+    LoadKeywordList(*SynEdit1);
+    AppState.VersionText = kVersionText;
+    Label1->setText(QString::fromUtf8(AppState.VersionText));
+    PlaceLabel1();
+    LoadCompilerSettings();
+  });
+}
+
+void TForm1::SetProcessForTesting(std::unique_ptr<platform::ChildProcess> process) {
+  process_ = std::move(process);
+}
+
+platform::ChildProcess& TForm1::Process() {
+  if (!process_) process_ = platform::MakeConsoleProcess(AppState.ProgramDir);
+  return *process_;
+}
+
+QString TForm1::StatusBarText() const { return StatusText->text(); }
+
+void TForm1::SetStatus(const std::string& text) { StatusText->setText(QString::fromUtf8(text)); }
+
+void TForm1::PlaceLabel1() {
+  Label1->adjustSize();
+  const int frame = Panel1->frameWidth();
+  Label1->setGeometry(Panel1->width() - Label1->width() - frame, frame, Label1->width(),
+                      Panel1->height() - 2 * frame);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Unlike a plain "close at once", unsaved work is offered for saving first.
+  bool mayClose = true;
+  RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });
+  if (mayClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TForm1::SaveBeforeClosing() {
+  if (!SynEdit1->isModified()) return true;
+  switch (Ui().AskSaveChanges(this, QString::fromUtf8(AppState.CurrentFile))) {
+    case SaveQuestionChoice::Discard:
+      return true;
+    case SaveQuestionChoice::Cancel:
+      return false;
+    case SaveQuestionChoice::Save:
+      break;
+  }
+  bool saved = false;
+  RunGuarded(this, [&] {
+    SpeedButton4Click();
+    saved = !SynEdit1->isModified();
+  });
+  return saved;
+}

@@ -1,0 +1,68 @@
+// The main window's compile and run commands.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QRadioButton>
+
+#include "app/app_state.h"
+#include "buildtools/build_steps.h"
+#include "editor/editor_component.h"
+#include "forms/command_runner.h"
+#include "forms/unit1.h"
+
+BuildControls TForm1::Controls() {
+  return BuildControls{
+      *SynEdit1,
+      Process(),
+      CheckBox1->isChecked(),
+      CheckBox2->isChecked(),
+      [this](const std::string& text) { SetStatus(text); },
+      // While a tool runs the window keeps painting; input waits until it has ended.
+      [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); },
+  };
+}
+
+void TForm1::SpeedButton1Click() {
+  RunSilently([this] {
+    if (RadioButton1->isChecked()) {
+      BuildControls controls = Controls();
+      CompileSource(SourceKind::C, controls);
+    }
+    if (RadioButton2->isChecked()) {
+      BuildControls controls = Controls();
+      CompileSource(SourceKind::Cpp, controls);
+    }
+  });
+}
+
+void TForm1::SpeedButton2Click() {
+  RunSilently([this] {
+    std::optional<SourceKind> kind;
+    if (RadioButton1->isChecked()) kind = SourceKind::C;
+    if (RadioButton2->isChecked()) kind = SourceKind::Cpp;
+    BuildControls controls = Controls();
+    RunProgram(kind, controls);
+  });
+}
+
+void TForm1::SpeedButton7Click() {
+  SpeedButton1Click();
+  Process().WaitOnExit(Controls().idle);
+  SpeedButton2Click();
+}
+
+void TForm1::SpeedButton8Click() {
+  BuildControls controls = Controls();
+  if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
+  if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
+  if (RadioButton3->isChecked()) return;
+  StartScript(AppState.CompileRunBatName, controls);
+}
+
+void TForm1::SpeedButton11Click() {
+  BuildControls controls = Controls();
+  if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
+  if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);
+  if (RadioButton3->isChecked()) return;
+  StartScript(AppState.RunBatName, controls);
+}
