@@ -166,6 +166,7 @@ void CompletionController::Choose(int row) {
   Sci(editor_, Sb::SCI_SETTARGETEND, caret);
   SciText(editor_, Sb::SCI_REPLACETARGET, static_cast<long>(entry.size()), entry.data());
   Sci(editor_, Sb::SCI_GOTOPOS, wordStart_ + static_cast<long>(entry.size()));
+  Sci(editor_, Sb::SCI_CHOOSECARETX);
 }
 
 void CompletionController::Close() {

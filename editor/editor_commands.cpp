@@ -94,6 +94,7 @@ void SmartTab(QsciScintilla& editor) {
   const std::string spaces(static_cast<std::size_t>(target - Column(editor, caret)), ' ');
   SciText(editor, Sb::SCI_INSERTTEXT, caret, spaces.c_str());
   Sci(editor, Sb::SCI_GOTOPOS, caret + static_cast<long>(spaces.size()));
+  Sci(editor, Sb::SCI_CHOOSECARETX);
 }
 
 void MoveToPageEdge(QsciScintilla& editor, bool bottom, bool extend) {
@@ -113,6 +114,7 @@ void MoveToPageEdge(QsciScintilla& editor, bool bottom, bool extend) {
   } else {
     Sci(editor, Sb::SCI_SETEMPTYSELECTION, target);
   }
+  Sci(editor, Sb::SCI_CHOOSECARETX);
   Sci(editor, Sb::SCI_SCROLLCARET);
 }
 
@@ -130,6 +132,17 @@ void GoToBookmark(QsciScintilla& editor, int n) {
   if (line < 0) return;
   Sci(editor, Sb::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
   Sci(editor, Sb::SCI_GOTOLINE, line);
+}
+
+void GoToMatchingBracket(QsciScintilla& editor) {
+  // Brackets pair up only in the same style, so the text must be styled.
+  Sci(editor, Sb::SCI_COLOURISE, 0, -1);
+  const long caret = CaretPos(editor);
+  long match = Sci(editor, Sb::SCI_BRACEMATCH, caret, 0);
+  if (match < 0 && caret > 0) match = Sci(editor, Sb::SCI_BRACEMATCH, caret - 1, 0);
+  if (match < 0) return;
+  Sci(editor, Sb::SCI_GOTOPOS, match);
+  Sci(editor, Sb::SCI_CHOOSECARETX);
 }
 
 void SetSelectionMode(QsciScintilla& editor, int mode) {

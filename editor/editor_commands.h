@@ -18,6 +18,9 @@ void MoveToPageEdge(QsciScintilla& editor, bool bottom, bool extend);
 // Sets bookmark n on the caret's line, or takes it away when it is already there.
 void ToggleBookmark(QsciScintilla& editor, int n);
 void GoToBookmark(QsciScintilla& editor, int n);
+// The caret onto the bracket that pairs with the one at the caret (or, failing
+// that, the one before it).
+void GoToMatchingBracket(QsciScintilla& editor);
 // SC_SEL_STREAM, SC_SEL_RECTANGLE or SC_SEL_LINES.
 void SetSelectionMode(QsciScintilla& editor, int mode);
 // Marks every whole-word, case-sensitive occurrence of the word at the caret.

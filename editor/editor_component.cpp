@@ -352,7 +352,7 @@ void EditorComponent::RunBoundKey(const BoundKey& bound) {
     case EditorAction::GoToBookmark: GoToBookmark(*this, bound.digit); break;
     case EditorAction::FoldToLevel: FoldToLevel(*this, bound.digit); break;
     case EditorAction::FoldCurrentBlock: FoldCurrentBlock(*this); break;
-    case EditorAction::MatchingBracket: moveToMatchingBrace(); break;
+    case EditorAction::MatchingBracket: GoToMatchingBracket(*this); break;
     case EditorAction::SelectNormal: SetSelectionMode(*this, Sb::SC_SEL_STREAM); break;
     case EditorAction::SelectColumn: SetSelectionMode(*this, Sb::SC_SEL_RECTANGLE); break;
     case EditorAction::SelectLines: SetSelectionMode(*this, Sb::SC_SEL_LINES); break;

@@ -40,12 +40,18 @@ long RgbFromScintilla(long bgr) {
   return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
 }
 
+// QScintilla stores the weight of a font given as a QFont negated (Qt's own scale,
+// which for Qt 6 is the CSS one), so SCI_STYLEGETBOLD does not see it.
+bool StyleIsBold(const EditorComponent& editor, int style) {
+  const long weight = Sci(editor, Sb::SCI_STYLEGETWEIGHT, style);
+  return (weight < 0 ? -weight : weight) >= Sb::SC_WEIGHT_SEMIBOLD;
+}
+
 std::array<Look, 256> StyleLooks(const EditorComponent& editor) {
   std::array<Look, 256> looks;
   for (int style = 0; style < 256; ++style) {
     looks[static_cast<std::size_t>(style)] = {
-        RgbFromScintilla(Sci(editor, Sb::SCI_STYLEGETFORE, style)),
-        Sci(editor, Sb::SCI_STYLEGETBOLD, style) != 0};
+        RgbFromScintilla(Sci(editor, Sb::SCI_STYLEGETFORE, style)), StyleIsBold(editor, style)};
   }
   return looks;
 }
@@ -96,7 +102,8 @@ class Writer {
   std::size_t Put(std::string_view text, std::size_t i, unsigned char style) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
-      // Line breaks carry no colour, so they never split a run.
+      // Every line is complete in itself: no span goes past its end.
+      SwitchTo(Look{});
       out_.push_back('\n');
       return (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     }
@@ -162,9 +169,10 @@ QByteArray RenderHtmlDocument(EditorComponent& editor, const QString& title) {
   AppendEscaped(out, title.toUtf8().toStdString());
   out += "</title>\n</head>\n<body text=\"#000000\" bgcolor=\"";
   out += HexColour(QApplication::palette().color(QPalette::Active, QPalette::Base));
-  // <font> is not allowed inside <pre>, so the face and size are given as style.
-  out +=
-      "\">\n<pre style=\"font-family: 'Courier New', monospace; font-size: medium\"><code>";
+  // <font> is not allowed inside <pre>, so the face and size are given as style. The
+  // line break after the start tag is dropped by every reader, and it keeps the
+  // block of an empty text from being empty markup.
+  out += "\">\n<pre style=\"font-family: 'Courier New', monospace; font-size: medium\">\n";
 
   Writer writer(out, looks);
   std::vector<char> styled;
@@ -185,6 +193,6 @@ QByteArray RenderHtmlDocument(EditorComponent& editor, const QString& title) {
     start = end;
   }
   writer.Finish();
-  out += "</code></pre>\n</body>\n</html>\n";
+  out += "</pre>\n</body>\n</html>\n";
   return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
