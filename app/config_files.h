@@ -12,7 +12,9 @@ class EditorPort;
 void LoadCompilerSettings();
 
 // Writes System/DirGCC then System/activ_compil to the directory of ExePath +
-// PathDelim + "gcc.ini", keeping the rest of the file. Throws FileError.
+// PathDelim + "gcc.ini", keeping the rest of the file, each write saved at once,
+// through SettingsIni, which is released afterwards also on failure. Throws
+// FileError; a directory text with a line break is refused (std::invalid_argument).
 void SaveCompilerSettings(const std::string& dirGcc, long long mode);
 
 struct KeywordFile {
@@ -21,11 +23,14 @@ struct KeywordFile {
 };
 
 // Reads a keyword file: UTF-8, a byte-order mark honoured and not part of the
-// first entry, lines ending in CR LF, LF or CR. Throws FileError when it cannot be read.
+// first entry (a UTF-16 LE or BE mark converts the text from UTF-16; without a
+// mark the bytes are kept as they are), lines ending in CR LF, LF or CR, a break
+// after the last line adding no entry. Throws FileError when it cannot be read.
 KeywordFile ReadKeywordFile(const std::string& path);
 
-// Writes UTF-8, every entry followed by CR LF, a byte-order mark only when asked.
-// Replaces the file whole. Throws FileError("Unable to create file ...").
+// Writes UTF-8, every entry followed by CR LF, a UTF-8 byte-order mark only when
+// asked. Replaces the file whole (the safe write of platform/files.h).
+// Throws FileError("Unable to create file ...").
 void WriteKeywordFile(const std::string& path, const std::vector<std::string>& entries,
                       bool withByteOrderMark);
 

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 // The characters of the upper bytes 0x80..0xFF.
+// clang-format off
 constexpr std::array<char16_t, 128> kCp866Upper = {
     // 0x80..0x9F: А..Я
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
@@ -54,6 +55,7 @@ constexpr std::array<char16_t, 128> kCp1251Upper = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 // The UTF-8 form of one byte's character, padded to four bytes so it can be
 // stored with one fixed-size copy; `len` says how many of them count.

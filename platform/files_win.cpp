@@ -1,4 +1,5 @@
-// File-system operations on Windows with UTF-16 names: whole-file read, safe replacing write, current directory.
+// File-system operations on Windows with UTF-16 names: whole-file read, safe replacing write,
+// current directory.
 #include <windows.h>
 
 #include <random>
@@ -55,9 +56,9 @@ std::wstring FollowLinks(const std::wstring& name) {
   if (!h.valid()) return name;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD len = ::GetFinalPathNameByHandleW(h.get(), path.data(),
-                                                  static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD len =
+        ::GetFinalPathNameByHandleW(h.get(), path.data(), static_cast<DWORD>(path.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (len == 0) return name;
     if (len < path.size()) {
       path.resize(len);

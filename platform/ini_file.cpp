@@ -72,8 +72,8 @@ std::string_view Unquote(std::string_view v) {
 // an outer pair of quotes is taken off), so that what is written reads back as written.
 std::string QuoteIfNeeded(const std::string& value) {
   if (value.empty()) return value;
-  const bool outerBlank = value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
-                          value.back() == '\t';
+  const bool outerBlank =
+      value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t';
   if (outerBlank || Unquote(value).size() != value.size()) return '"' + value + '"';
   return value;
 }

@@ -45,7 +45,7 @@ class IniFile {
   void Save() const;
 
   std::string fileName_;
-  std::vector<std::string> lines_;  // the file's lines as read, updated in place by writes
+  std::vector<std::string> lines_;     // the file's lines as read, updated in place by writes
   std::string_view lineEnd_ = "\r\n";  // a literal: "\r\n" or "\n"
 };
 

@@ -1,4 +1,5 @@
-// The Windows and the Linux set of system values; both exist in every build so either can be composed.
+// The Windows and the Linux set of system values; both exist in every build so either can be
+// composed.
 #include "platform/os_values.h"
 
 namespace platform {

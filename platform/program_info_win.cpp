@@ -1,6 +1,6 @@
 // The running program's path and its arguments on Windows, read as UTF-16 and given as UTF-8.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <stdexcept>
 

@@ -91,22 +91,28 @@ TEST(CodePage, SubstitutesAndMalformedInput) {
     CodePage cp;
     std::string utf8, bytes;
   } const cases[] = {
-      {CodePage::Cp866, "5 €", "5 ?"},                  // euro: not in CP866
-      {CodePage::Cp1251, "5 €", "5 \x88"},              // but in Windows-1251
+      {CodePage::Cp866, "5 €", "5 ?"},      // euro: not in CP866
+      {CodePage::Cp1251, "5 €", "5 \x88"},  // but in Windows-1251
       {CodePage::Cp866, "café", "caf?"},
-      {CodePage::Cp866, "\u0098", "?"},                 // U+0098 only in Windows-1251's table
-      {CodePage::Cp1251, "╬", "?"},                      // box drawing only in CP866
-      {CodePage::Cp866, "😀x", "?x"},                    // beyond the BMP: one character
-      {CodePage::Cp866, "\x80", "?"},                    // lone continuation byte
-      {CodePage::Cp866, "a\xD0", "a?"},                  // cut at the end
-      {CodePage::Cp866, "\xE2\x94" "a", "??a"},         // cut three-byte sequence
-      {CodePage::Cp866, "\xC0\xAF", "??"},              // overlong "/"
-      {CodePage::Cp866, "\xE0\x80\xAF", "???"},         // overlong three-byte form
-      {CodePage::Cp866, "\xED\xA0\x80", "???"},         // UTF-16 surrogate
-      {CodePage::Cp866, "\xF4\x90\x80\x80", "????"},    // above U+10FFFF
+      {CodePage::Cp866, "\u0098", "?"},  // U+0098 only in Windows-1251's table
+      {CodePage::Cp1251, "╬", "?"},      // box drawing only in CP866
+      {CodePage::Cp866, "😀x", "?x"},     // beyond the BMP: one character
+      {CodePage::Cp866, "\x80", "?"},    // lone continuation byte
+      {CodePage::Cp866, "a\xD0", "a?"},  // cut at the end
+      {CodePage::Cp866,
+       "\xE2\x94"
+       "a",
+       "??a"},                                        // cut three-byte sequence
+      {CodePage::Cp866, "\xC0\xAF", "??"},            // overlong "/"
+      {CodePage::Cp866, "\xE0\x80\xAF", "???"},       // overlong three-byte form
+      {CodePage::Cp866, "\xED\xA0\x80", "???"},       // UTF-16 surrogate
+      {CodePage::Cp866, "\xF4\x90\x80\x80", "????"},  // above U+10FFFF
       {CodePage::Cp866, "\xF8\x88\x80\x80\x80", "?????"},
-      {CodePage::Cp866, "\xFF\xFE" "ab", "??ab"},
-      {CodePage::Cp866, "\xD0\xD0\x9F", "?\x8F"},       // a lead without its tail, then П
+      {CodePage::Cp866,
+       "\xFF\xFE"
+       "ab",
+       "??ab"},
+      {CodePage::Cp866, "\xD0\xD0\x9F", "?\x8F"},  // a lead without its tail, then П
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(BytesEqual(c.bytes, platform::EncodeSingleByte(c.utf8, c.cp))) << c.utf8;

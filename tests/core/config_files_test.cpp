@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 class ConfigFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppState.ProgramDir = dir.file("") ;
+    AppState.ProgramDir = dir.file("");
     if (!AppState.ProgramDir.ends_with('/')) AppState.ProgramDir += '/';
     AppState.ExePath = dir.file("velmor");
     AppState.PathDelim = "/";
@@ -75,17 +75,18 @@ TEST_F(ConfigFiles, LoadCompilerSettings) {
 
 TEST_F(ConfigFiles, SaveCompilerSettingsWritesBothKeysAndKeepsTheRest) {
   SaveCompilerSettings("", 0);  // no file yet: created, and reads back as mode 0
-  EXPECT_TRUE(BytesEqual("[System]\r\nDirGCC=\r\nactiv_compil=0\r\n",
-                         ReadBytes(dir.path() / "gcc.ini")));
+  EXPECT_TRUE(
+      BytesEqual("[System]\r\nDirGCC=\r\nactiv_compil=0\r\n", ReadBytes(dir.path() / "gcc.ini")));
   AppState.CompilerMode = 5;
   LoadCompilerSettings();
   EXPECT_EQ(AppState.CompilerMode, 0);
 
   WriteBytes(dir.path() / "gcc.ini", "; mine\r\n[Other]\r\nk=v\r\n[System]\r\nactiv_compil=1\r\n");
   SaveCompilerSettings("C:\\Program Files\\MinGW", 3);
-  EXPECT_TRUE(BytesEqual(
-      "; mine\r\n[Other]\r\nk=v\r\n[System]\r\nactiv_compil=3\r\nDirGCC=C:\\Program Files\\MinGW\r\n",
-      ReadBytes(dir.path() / "gcc.ini")));
+  EXPECT_TRUE(
+      BytesEqual("; mine\r\n[Other]\r\nk=v\r\n[System]\r\nactiv_compil=3\r\nDirGCC=C:\\Program "
+                 "Files\\MinGW\r\n",
+                 ReadBytes(dir.path() / "gcc.ini")));
   EXPECT_EQ(AppState.SettingsIni, nullptr);
   LoadCompilerSettings();
   EXPECT_EQ(AppState.CompilerDir, "C:\\Program Files\\MinGW");
@@ -104,18 +105,44 @@ TEST_F(ConfigFiles, ReadKeywordFile) {
       {"LF", "a\nb\n", {"a", "b"}, false},
       {"CR only", "a\rb\r", {"a", "b"}, false},
       {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}, false},
-      {"kept as they are", " x \r\n[Section]\r\nwhile\r\nwhile\r\n",
-       {" x ", "[Section]", "while", "while"}, false},
+      {"kept as they are",
+       " x \r\n[Section]\r\nwhile\r\nwhile\r\n",
+       {" x ", "[Section]", "while", "while"},
+       false},
       {"empty file", "", {}, false},
       {"one empty line", "\r\n", {""}, false},
-      {"UTF-8 mark", "\xEF\xBB\xBF" "for\r\nдля\r\n", {"for", "для"}, true},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "for\r\nдля\r\n",
+       {"for", "для"},
+       true},
       {"only the mark", "\xEF\xBB\xBF", {}, true},
-      {"mark not at the start", "a\r\n\xEF\xBB\xBF" "b\r\n", {"a", "\xEF\xBB\xBF" "b"}, false},
-      {"UTF-16 LE", std::string("\xFF\xFE" "f\0o\0r\0\r\0\n\0\x34\x04\x3B\x04\x4F\x04", 18),
-       {"for", "для"}, true},
+      {"mark not at the start",
+       "a\r\n\xEF\xBB\xBF"
+       "b\r\n",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"},
+       false},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "f\0o\0r\0\r\0\n\0\x34\x04\x3B\x04\x4F\x04",
+                   18),
+       {"for", "для"},
+       true},
       {"UTF-16 BE", std::string("\xFE\xFF\0i\0f\0\n\xD8\x3D\xDE\x00", 12), {"if", "😀"}, true},
-      {"UTF-16 odd byte", std::string("\xFF\xFE" "a\0b", 5), {"a\xEF\xBF\xBD"}, true},
-      {"UTF-16 lone surrogate", std::string("\xFF\xFE\x00\xD8" "a\0", 6), {"\xEF\xBF\xBD" "a"},
+      {"UTF-16 odd byte",
+       std::string("\xFF\xFE"
+                   "a\0b",
+                   5),
+       {"a\xEF\xBF\xBD"},
+       true},
+      {"UTF-16 lone surrogate",
+       std::string("\xFF\xFE\x00\xD8"
+                   "a\0",
+                   6),
+       {"\xEF\xBF\xBD"
+        "a"},
        true},
       {"not UTF-8: bytes kept", "\xE4\xEB\xFF\r\n", {"\xE4\xEB\xFF"}, false},
   };
@@ -145,7 +172,8 @@ TEST_F(ConfigFiles, WriteKeywordFileAndRoundTrips) {
     EXPECT_TRUE(BytesEqual(c.bytes, ReadBytes(dir.path() / "k.ini")));
   }
   // Loaded and saved again: CR LF everywhere, the mark only where there was one.
-  for (const std::string& before : {std::string("a\nb"), std::string("\xEF\xBB\xBF" "a\rb\r\n")}) {
+  for (const std::string& before : {std::string("a\nb"), std::string("\xEF\xBB\xBF"
+                                                                     "a\rb\r\n")}) {
     WriteBytes(dir.path() / "k.ini", before);
     const KeywordFile file = ReadKeywordFile(dir.file("k.ini"));
     WriteKeywordFile(dir.file("k.ini"), file.entries, file.hadByteOrderMark);

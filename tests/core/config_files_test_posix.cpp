@@ -1,7 +1,7 @@
-// Configuration files that exist but cannot be read or written (permissions apply only to non-root).
-#include <sys/stat.h>
-
+// Configuration files that exist but cannot be read or written (permissions apply only to
+// non-root).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/app_state.h"
 #include "app/config_files.h"

@@ -1,8 +1,7 @@
 // Whole-file reads, the safe replacing write and the current directory on POSIX.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -46,10 +45,10 @@ TEST(FileExists, RegularFilesOnlyWithLinksFollowed) {
     std::string name;
     bool exists;
   } const cases[] = {
-      {dir.file("file.cpp"), true},  {dir.file("link"), true},
+      {dir.file("file.cpp"), true},   {dir.file("link"), true},
       {dir.file("Привет.cpp"), true}, {dir.file("missing"), false},
-      {dir.file("folder"), false},   {dir.file("dangling"), false},
-      {dir.file("dirlink"), false},  {"", false},
+      {dir.file("folder"), false},    {dir.file("dangling"), false},
+      {dir.file("dirlink"), false},   {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::FileExists(c.name), c.exists) << c.name;
 }

@@ -121,8 +121,8 @@ TEST(IniFile, MissingFileIsCreatedByTheFirstWrite) {
   ini.WriteString("System", "DirGCC", "");
   EXPECT_TRUE(BytesEqual("[System]\r\nDirGCC=\r\n", ReadBytes(dir.path() / "gcc.ini")));
   ini.WriteInt64("System", "activ_compil", 0);
-  EXPECT_TRUE(BytesEqual("[System]\r\nDirGCC=\r\nactiv_compil=0\r\n",
-                         ReadBytes(dir.path() / "gcc.ini")));
+  EXPECT_TRUE(
+      BytesEqual("[System]\r\nDirGCC=\r\nactiv_compil=0\r\n", ReadBytes(dir.path() / "gcc.ini")));
 }
 
 TEST(IniFile, KeepsLfLineEndsAndTheByteOrderMark) {
@@ -134,9 +134,8 @@ TEST(IniFile, KeepsLfLineEndsAndTheByteOrderMark) {
 
 // Values that reading would change are written so that they read back unchanged.
 TEST(IniFile, EveryWrittenValueReadsBack) {
-  const std::string values[] = {"plain",  "",      " lead", "trail ", "\"q\"", "'s'",
-                                "\"x'",   "a=b",   "; not a comment", "C:\\Папка",
-                                "\"",     "\t"};
+  const std::string values[] = {"plain", "",    " lead",           "trail ",    "\"q\"", "'s'",
+                                "\"x'",  "a=b", "; not a comment", "C:\\Папка", "\"",    "\t"};
   TempDir dir;
   for (const auto& v : values) {
     IniFile(dir.file("r.ini")).WriteString("S", "k", v);

@@ -11,22 +11,14 @@ TEST(OsValues, WindowsAndLinuxSets) {
   struct Case {
     std::string got, want;
   } const cases[] = {
-      {w.osTag, "win"},
-      {w.pathDelim, "\\"},
-      {w.binSubdir, "\\bin\\"},
-      {w.compileRunBatName, "compile_run.bat"},
-      {w.runBatName, "run.bat"},
-      {w.exeSuffix, ".exe"},
-      {w.programPrefix, ""},
-      {w.scriptLineEnd, "\r\n"},
-      {l.osTag, "lin"},
-      {l.pathDelim, "/"},
-      {l.binSubdir, "/bin/"},
-      {l.compileRunBatName, "compile_run.sh"},
-      {l.runBatName, "run.sh"},
-      {l.exeSuffix, ""},
-      {l.programPrefix, "./"},
-      {l.scriptLineEnd, "\n"},
+      {w.osTag, "win"},          {w.pathDelim, "\\"},
+      {w.binSubdir, "\\bin\\"},  {w.compileRunBatName, "compile_run.bat"},
+      {w.runBatName, "run.bat"}, {w.exeSuffix, ".exe"},
+      {w.programPrefix, ""},     {w.scriptLineEnd, "\r\n"},
+      {l.osTag, "lin"},          {l.pathDelim, "/"},
+      {l.binSubdir, "/bin/"},    {l.compileRunBatName, "compile_run.sh"},
+      {l.runBatName, "run.sh"},  {l.exeSuffix, ""},
+      {l.programPrefix, "./"},   {l.scriptLineEnd, "\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(w.pathStyle, platform::PathStyle::Windows);

@@ -27,21 +27,21 @@ void Check(std::span<const Case> cases, PathStyle style) {
 TEST(PathRules, Windows) {
   static const Case cases[] = {
       {"C:\\a\\b.cpp", "C:\\a", "b.cpp", ".cpp"},
-      {"C:\\b.cpp", "C:\\", "b.cpp", ".cpp"},        // a drive root keeps its delimiter
-      {"C:\\x.exe", "C:\\", "x.exe", ".exe"},        // ProgramDir then ends in two delimiters
+      {"C:\\b.cpp", "C:\\", "b.cpp", ".cpp"},  // a drive root keeps its delimiter
+      {"C:\\x.exe", "C:\\", "x.exe", ".exe"},  // ProgramDir then ends in two delimiters
       {"D:\\work\\a.c", "D:\\work", "a.c", ".c"},
-      {"a.cpp", "", "a.cpp", ".cpp"},                // bare name: no directory part
+      {"a.cpp", "", "a.cpp", ".cpp"},  // bare name: no directory part
       {"", "", "", ""},
-      {"C:a.cpp", "C:", "a.cpp", ".cpp"},            // drive-relative
+      {"C:a.cpp", "C:", "a.cpp", ".cpp"},  // drive-relative
       {"C:", "C:", "", ""},
-      {"\\\\", "\\\\", "", ""},                      // the second delimiter follows the first
+      {"\\\\", "\\\\", "", ""},  // the second delimiter follows the first
       {"\\\\server\\share\\f.h", "\\\\server\\share", "f.h", ".h"},
-      {"a\\\\b.c", "a\\\\", "b.c", ".c"},            // doubled delimiter: both kept
-      {"\\a.cpp", "\\", "a.cpp", ".cpp"},            // root of the current drive
-      {"dir/sub/f.CPP", "dir/sub", "f.CPP", ".CPP"}, // "/" counts on Windows too
+      {"a\\\\b.c", "a\\\\", "b.c", ".c"},             // doubled delimiter: both kept
+      {"\\a.cpp", "\\", "a.cpp", ".cpp"},             // root of the current drive
+      {"dir/sub/f.CPP", "dir/sub", "f.CPP", ".CPP"},  // "/" counts on Windows too
       {"C:/a\\b/c.d", "C:/a\\b", "c.d", ".d"},
-      {"C:\\dir.d\\file", "C:\\dir.d", "file", ""},  // a dot before the last delimiter
-      {"C:\\dir\\.bashrc", "C:\\dir", ".bashrc", ""}, // a leading dot is no extension
+      {"C:\\dir.d\\file", "C:\\dir.d", "file", ""},    // a dot before the last delimiter
+      {"C:\\dir\\.bashrc", "C:\\dir", ".bashrc", ""},  // a leading dot is no extension
       {".bashrc", "", ".bashrc", ""},
       {"a.tar.gz", "", "a.tar.gz", ".gz"},
       {"prog.", "", "prog.", "."},
@@ -49,12 +49,19 @@ TEST(PathRules, Windows) {
       {"C:\\Папка\\Привет.cpp", "C:\\Папка", "Привет.cpp", ".cpp"},
   };
   Check(cases, PathStyle::Windows);
+  // The program's folder is the directory part plus a delimiter: a root gives two.
+  EXPECT_EQ(platform::DirectoryPart("C:\\x.exe", PathStyle::Windows) +
+                platform::WindowsValues().pathDelim,
+            "C:\\\\");
+  EXPECT_EQ(
+      platform::DirectoryPart("a.cpp", PathStyle::Windows) + platform::WindowsValues().pathDelim,
+      "\\");
 }
 
 TEST(PathRules, Linux) {
   static const Case cases[] = {
       {"/home/u/a.cpp", "/home/u", "a.cpp", ".cpp"},
-      {"/a.cpp", "/", "a.cpp", ".cpp"},               // the root keeps its delimiter
+      {"/a.cpp", "/", "a.cpp", ".cpp"},  // the root keeps its delimiter
       {"/opt/velmor", "/opt", "velmor", ""},
       {"a.cpp", "", "a.cpp", ".cpp"},
       {"", "", "", ""},
@@ -62,10 +69,10 @@ TEST(PathRules, Linux) {
       {".bashrc", "", ".bashrc", ""},
       {"dir/.bashrc", "dir", ".bashrc", ""},
       {"a//b.c", "a//", "b.c", ".c"},
-      {"C:\\a\\b.cpp", "", "C:\\a\\b.cpp", ".cpp"},   // "\" and ":" are ordinary characters
+      {"C:\\a\\b.cpp", "", "C:\\a\\b.cpp", ".cpp"},  // "\" and ":" are ordinary characters
       {"x:y.c", "", "x:y.c", ".c"},
       {"d\\.e/f\\g.h", "d\\.e", "f\\g.h", ".h"},
-      {"a\\.b", "", "a\\.b", ".b"},                   // the dot follows "\", an ordinary character
+      {"a\\.b", "", "a\\.b", ".b"},  // the dot follows "\", an ordinary character
       {"/home/u/", "/home/u", "", ""},
       {"/", "/", "", ""},
   };

@@ -27,11 +27,11 @@ TEST(StringList, SplitsAtCrLfLfAndCr) {
       {"\r", {""}},
       {"\n\n", {"", ""}},
       {"a\r\n\r\n", {"a", ""}},
-      {"a\r\r\n", {"a", ""}},     // CR, then CR LF
-      {"a\n\r", {"a", ""}},       // LF then CR: two breaks
+      {"a\r\r\n", {"a", ""}},      // CR, then CR LF
+      {"a\n\r", {"a", ""}},        // LF then CR: two breaks
       {"a\r\rb", {"a", "", "b"}},  // CR-only file
       {std::string("x\0y\n", 4), {std::string("x\0y", 3)}},
-      {" \t \n", {" \t "}},       // nothing is trimmed
+      {" \t \n", {" \t "}},  // nothing is trimmed
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StringList::Split(c.text), c.lines) << testing::PrintToString(c.text);
@@ -89,7 +89,8 @@ TEST(StringList, LoadsAnyLineEndAndSavesCrLf) {
   list.LoadFromFile(file.string());
   EXPECT_EQ(list.Lines(), (Lines{"one", "two", "three", "four"}));
   list.SaveToFile(file.string());
-  EXPECT_TRUE(testsupport::BytesEqual("one\r\ntwo\r\nthree\r\nfour\r\n", testsupport::ReadBytes(file)));
+  EXPECT_TRUE(
+      testsupport::BytesEqual("one\r\ntwo\r\nthree\r\nfour\r\n", testsupport::ReadBytes(file)));
   list.SaveToFile(file.string(), "\n");
   EXPECT_TRUE(testsupport::BytesEqual("one\ntwo\nthree\nfour\n", testsupport::ReadBytes(file)));
   StringList().SaveToFile(file.string());
