@@ -1,4 +1,4 @@
-// Names and tool command lines of a build: each command is an argument vector, its line the quoted words.
+// Names and tool commands of a build: each an argument vector, its line the quoted words.
 #include "buildtools/build_lines.h"
 
 #include <vector>
@@ -35,8 +35,7 @@ Words StripWords(std::string_view prefix, std::string_view stem, const platform:
   return {std::string(prefix) + "strip", FileArgument(OutputNameOf(stem, os), os)};
 }
 
-Words CompressWords(std::string_view upxDir, std::string_view stem,
-                    const platform::OsValues& os) {
+Words CompressWords(std::string_view upxDir, std::string_view stem, const platform::OsValues& os) {
   return {std::string(upxDir) + "upx", FileArgument(OutputNameOf(stem, os), os)};
 }
 
@@ -79,8 +78,8 @@ std::string CompileLine(SourceKind kind, std::string_view prefix, std::string_vi
   return Join(CompileWords(kind, prefix, sourceName, stem, os), os, target);
 }
 
-std::string StripLine(std::string_view prefix, std::string_view stem,
-                      const platform::OsValues& os, QuoteTarget target) {
+std::string StripLine(std::string_view prefix, std::string_view stem, const platform::OsValues& os,
+                      QuoteTarget target) {
   return Join(StripWords(prefix, stem, os), os, target);
 }
 

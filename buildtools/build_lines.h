@@ -1,4 +1,4 @@
-// The names and tool command lines of a build, composed without touching the disk or starting anything.
+// Names and tool command lines of a build, composed without touching the disk or starting anything.
 #pragma once
 
 #include <string>
@@ -36,8 +36,8 @@ std::string CompilerOf(SourceKind kind);
 std::string CompileLine(SourceKind kind, std::string_view prefix, std::string_view sourceName,
                         std::string_view stem, const platform::OsValues& os, QuoteTarget target);
 // prefix + strip OUTPUT
-std::string StripLine(std::string_view prefix, std::string_view stem,
-                      const platform::OsValues& os, QuoteTarget target);
+std::string StripLine(std::string_view prefix, std::string_view stem, const platform::OsValues& os,
+                      QuoteTarget target);
 // upxDir + upx OUTPUT (the direct compile names upx with no directory)
 std::string CompressLine(std::string_view upxDir, std::string_view stem,
                          const platform::OsValues& os, QuoteTarget target);

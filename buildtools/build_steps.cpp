@@ -1,4 +1,4 @@
-// The steps of the build commands: the composed lines are handed to the child process or written as scripts.
+// The build commands' steps: composed lines handed to the child process or written as scripts.
 #include "buildtools/build_steps.h"
 
 #include <memory>
@@ -103,7 +103,8 @@ void WriteCompileRunScript(SourceKind kind, BuildControls& controls) {
 
 void WriteRunScript(int cut, BuildControls& controls) {
   const PreparedNames names = PrepareBuild(cut, controls.editor);
-  WriteScript(AppState.RunBatName, buildtools::RunScriptLines(names.stem, platform::NativeValues()));
+  WriteScript(AppState.RunBatName,
+              buildtools::RunScriptLines(names.stem, platform::NativeValues()));
 }
 
 void StartScript(const std::string& scriptName, BuildControls& controls) {

@@ -12,12 +12,12 @@ class EditorPort;
 
 // What the main window's controls give a build command.
 struct BuildControls {
-  EditorPort& editor;                // SynEdit1
-  platform::ChildProcess& process;   // ProcessUTF8_1
-  bool strip = false;                // CheckBox1 "Очистить"
-  bool compress = false;             // CheckBox2 "Сжать"
+  EditorPort& editor;                                 // SynEdit1
+  platform::ChildProcess& process;                    // ProcessUTF8_1
+  bool strip = false;                                 // CheckBox1 "Очистить"
+  bool compress = false;                              // CheckBox2 "Сжать"
   std::function<void(const std::string&)> setStatus;  // StatusBar1's simple text
-  std::function<void()> idle;        // called while a tool is waited for
+  std::function<void()> idle;                         // called while a tool is waited for
 };
 
 struct PreparedNames {

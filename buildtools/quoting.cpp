@@ -16,25 +16,15 @@ bool IsAsciiAlnum(unsigned char c) {
 // take literally. Bytes of non-ASCII letters are safe: cmd decodes the script
 // with the console's code page and the C runtime sees whole characters.
 bool IsWindowsSafe(unsigned char c) {
-  if (IsAsciiAlnum(c) || c >= 0x80) return true;
-  switch (c) {
-    case '_': case '.': case '-': case '\\': case ':': case '+': case '~':
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view kSafe = "_.-\\:+~";
+  return IsAsciiAlnum(c) || c >= 0x80 || kSafe.find(static_cast<char>(c)) != kSafe.npos;
 }
 
 // Characters /bin/sh takes literally anywhere in a word ("~", "#" and "=" are
 // special at some positions, so they are quoted too).
 bool IsLinuxSafe(unsigned char c) {
-  if (IsAsciiAlnum(c)) return true;
-  switch (c) {
-    case '_': case '.': case '-': case '/': case '+': case ':': case ',': case '@': case '%':
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::string_view kSafe = "_.-/+:,@%";
+  return IsAsciiAlnum(c) || kSafe.find(static_cast<char>(c)) != kSafe.npos;
 }
 
 bool AllOf(std::string_view name, bool (*safe)(unsigned char)) {

@@ -6,8 +6,7 @@ namespace {
 
 constexpr std::string_view kRunBanner = "------------------------Запуск программы----------------";
 constexpr std::string_view kEndBanner = "------------------------Конец программы-----------------";
-constexpr std::string_view kRuleBanner =
-    "------------------------------------------------------- ";
+constexpr std::string_view kRuleBanner = "------------------------------------------------------- ";
 constexpr std::string_view kCompileBanner =
     "------------------------Компиляция программы----------- ";
 constexpr std::string_view kCompileEndBanner =
@@ -33,8 +32,7 @@ class Writer {
     Add("echo " + (windows_ ? std::string(text) : "'" + std::string(text) + "'"));
   }
   void Pause() {
-    Add(windows_ ? "pause"
-                 : "printf '%s' 'Для продолжения нажмите Enter . . .'; read -r answer");
+    Add(windows_ ? "pause" : "printf '%s' 'Для продолжения нажмите Enter . . .'; read -r answer");
   }
   void Add(std::string line) { lines_.push_back(std::move(line)); }
 

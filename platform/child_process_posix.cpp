@@ -49,7 +49,8 @@ class NotifyChannel {
  public:
   NotifyChannel() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velmor-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velmor-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) Fail();
     dir_ = pattern;
     path_ = dir_ + "/notify";
@@ -115,8 +116,8 @@ pid_t Spawn(const std::vector<std::string>& argv) {
   const int error = ::posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    throw ProcessError("Не удалось открыть окно терминала \"" + argv[0] + "\": " +
-                       SystemMessage(error));
+    throw ProcessError("Не удалось открыть окно терминала \"" + argv[0] +
+                       "\": " + SystemMessage(error));
   }
   return pid;
 }
@@ -155,8 +156,8 @@ class ConsoleProcess : public ChildProcess {
     }
 
     auto channel = std::make_unique<NotifyChannel>();
-    std::vector<std::string> inner{runner, "--notify", channel->Path(), "--dir",
-                                   CurrentDirectory(), "--"};
+    std::vector<std::string> inner{runner,  "--notify",         channel->Path(),
+                                   "--dir", CurrentDirectory(), "--"};
     inner.insert(inner.end(), argv.begin(), argv.end());
     const pid_t pid = Spawn(TerminalArgv(*terminal, inner));
 

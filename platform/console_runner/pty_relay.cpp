@@ -1,4 +1,4 @@
-// The console runner's relay: a pseudo-terminal for the program, code-page conversion both ways, size changes passed on.
+// The console runner's relay: conversion both ways, window size passed on, exit status kept.
 #include "platform/console_runner/pty_relay.h"
 
 #include <fcntl.h>
@@ -195,9 +195,9 @@ class Relay {
     if (n > 0) {
       // Every CP866 byte is a whole character, so pieces convert independently.
       if (outputOpen_) {
-        outputOpen_ = WriteAll(STDOUT_FILENO,
-                               DecodeSingleByte(std::string_view(buffer, static_cast<std::size_t>(n)),
-                                                CodePage::Cp866));
+        outputOpen_ = WriteAll(
+            STDOUT_FILENO, DecodeSingleByte(std::string_view(buffer, static_cast<std::size_t>(n)),
+                                            CodePage::Cp866));
       }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // EIO: nobody holds the program's terminal any more
@@ -218,7 +218,8 @@ class Relay {
       inputOpen_ = false;
       Send(input_.Flush());
       if (endOfFile_ != 0) {
-        // A pending partial line takes one end-of-file character to be read; the end itself needs one more.
+        // A pending partial line takes one end-of-file character to be read; the end itself needs
+        // one more.
         if (lastSent_ != '\n') toChild_ += endOfFile_;
         toChild_ += endOfFile_;
       }
@@ -259,11 +260,10 @@ int RelayUnderPty(const std::vector<std::string>& argv) {
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) return 127;
   int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, haveSettings ? &original : nullptr,
-                                haveSize ? &size : nullptr);
+  const pid_t child =
+      ::forkpty(&master, nullptr, haveSettings ? &original : nullptr, haveSize ? &size : nullptr);
   if (child < 0) {
-    const std::string message =
-        std::string("velmor-console: ") + std::strerror(errno) + "\n";
+    const std::string message = std::string("velmor-console: ") + std::strerror(errno) + "\n";
     WriteAll(STDERR_FILENO, message);
     return 127;
   }

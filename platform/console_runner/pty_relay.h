@@ -1,4 +1,4 @@
-// Runs a program on a pseudo-terminal of its own and relays between it and this terminal, CP866 inside, UTF-8 outside.
+// A program on a pseudo-terminal of its own, relayed to this terminal: CP866 inside, UTF-8 outside.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]: runs a program with a CP866 console in this terminal.
+// velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]: a CP866 console in a terminal.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -49,8 +49,8 @@ std::optional<std::string> FindProgram(const std::string& name, std::string_view
   std::size_t start = 0;
   while (true) {
     const std::size_t end = searchPath.find(':', start);
-    const std::string_view dir =
-        searchPath.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view dir = searchPath.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start);
     const std::string candidate = dir.empty() ? "./" + name : std::string(dir) + "/" + name;
     if (IsExecutableFile(candidate)) return candidate;
     if (end == std::string_view::npos) return std::nullopt;

@@ -18,7 +18,9 @@ const platform::OsValues& Os(const std::string& system) {
 }
 
 TEST(BuildNames, SourceNameStemOutputAndPrefix) {
-  struct SourceCase { std::string system, currentFile, sourceName; };
+  struct SourceCase {
+    std::string system, currentFile, sourceName;
+  };
   for (const auto& c : std::vector<SourceCase>{
            {"win", R"(D:\work\prog.cpp)", "prog.cpp"},
            {"win", "D:prog.cpp", "prog.cpp"},
@@ -30,12 +32,20 @@ TEST(BuildNames, SourceNameStemOutputAndPrefix) {
     EXPECT_EQ(SourceNameOf(c.currentFile, Os(c.system)), c.sourceName) << c.currentFile;
   }
 
-  struct StemCase { std::string sourceName; int cut; std::string stem; };
+  struct StemCase {
+    std::string sourceName;
+    int cut;
+    std::string stem;
+  };
   for (const auto& c : std::vector<StemCase>{
-           {"prog.cpp", 4, "prog"}, {"lab1.c", 2, "lab1"},
-           {"prog.c", 4, "pr"},       // C++ chosen for a .c file: the cut ignores the extension
-           {"prog.cpp", 2, "prog.c"}, // C chosen for a .cpp file
-           {"x.c", 4, ""}, {".c", 2, ""}, {"abcd", 4, ""}, {"", 2, ""},
+           {"prog.cpp", 4, "prog"},
+           {"lab1.c", 2, "lab1"},
+           {"prog.c", 4, "pr"},        // C++ chosen for a .c file: the cut ignores the extension
+           {"prog.cpp", 2, "prog.c"},  // C chosen for a .cpp file
+           {"x.c", 4, ""},
+           {".c", 2, ""},
+           {"abcd", 4, ""},
+           {"", 2, ""},
            {"задача.c", 2, "задача"},
        }) {
     EXPECT_EQ(StemOf(c.sourceName, c.cut), c.stem) << c.sourceName << " cut " << c.cut;
@@ -45,7 +55,9 @@ TEST(BuildNames, SourceNameStemOutputAndPrefix) {
   EXPECT_EQ(OutputNameOf("", platform::WindowsValues()), ".exe");
   EXPECT_EQ(OutputNameOf("prog", platform::LinuxValues()), "prog");
 
-  struct PrefixCase { std::string system, compilerDir, prefix; };
+  struct PrefixCase {
+    std::string system, compilerDir, prefix;
+  };
   for (const auto& c : std::vector<PrefixCase>{
            {"win", "", ""},
            {"win", R"(C:\MinGW)", R"(C:\MinGW\\bin\)"},
@@ -70,6 +82,7 @@ struct CommandCase {
 };
 
 TEST(BuildCommands, CompileStripCompressRun) {
+  // clang-format off
   const std::vector<CommandCase> cases = {
       {"win", SourceKind::Cpp, "", "prog.cpp", "prog",
        "g++ prog.cpp -o prog.exe", {"g++", "prog.cpp", "-o", "prog.exe"},
@@ -111,6 +124,7 @@ TEST(BuildCommands, CompileStripCompressRun) {
       {"lin", SourceKind::Cpp, "", "x.c", "",
        "g++ x.c -o ''", {"g++", "x.c", "-o", ""}, "strip ''", "upx ''", "./", {"./"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.system + " " + c.sourceName);
     const auto& os = Os(c.system);

@@ -1,6 +1,4 @@
-// The build steps with a recording child process: what is saved, started and waited for, in which order, and what the status bar shows.
-#include "buildtools/build_steps.h"
-
+// Build steps with a recording child process: what is saved, started and awaited, in what order.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "buildtools/build_steps.h"
 #include "platform/errors.h"
 #include "platform/os_values.h"
 #include "tests/support/fake_editor.h"
@@ -61,7 +60,10 @@ class BuildStepsTest : public ::testing::Test {
   ~BuildStepsTest() override { fs::current_path(savedCwd_); }
 
   BuildControls Controls(bool strip = false, bool compress = false) {
-    return BuildControls{editor_, process_, strip, compress,
+    return BuildControls{editor_,
+                         process_,
+                         strip,
+                         compress,
                          [this](const std::string& text) { status_.push_back(text); },
                          [this] { ++idles_; }};
   }
@@ -83,7 +85,10 @@ class BuildStepsTest : public ::testing::Test {
 const std::string kSavedSource = "// \x8F\xE0\xA8\xA2\xA5\xE2\r\nint main() {}\r\n";
 
 TEST_F(BuildStepsTest, CompileStartsTheToolsOneAfterAnother) {
-  struct Case { bool strip, compress; Log tail; };
+  struct Case {
+    bool strip, compress;
+    Log tail;
+  };
   for (const auto& c : std::vector<Case>{
            {false, false, {}},
            {true, false, {"wait", "set strip prog", "start"}},
@@ -119,7 +124,8 @@ TEST_F(BuildStepsTest, CompileWithACompilerFolderAndNamesWithBlanks) {
   ASSERT_EQ(process_.started.size(), 2u);
   EXPECT_EQ(process_.started[0].argv,
             (std::vector<std::string>{"/opt/my mingw//bin/gcc", "-w", "lab 1.c", "-o", "lab 1"}));
-  EXPECT_EQ(process_.started[1].argv, (std::vector<std::string>{"/opt/my mingw//bin/strip", "lab 1"}));
+  EXPECT_EQ(process_.started[1].argv,
+            (std::vector<std::string>{"/opt/my mingw//bin/strip", "lab 1"}));
 }
 
 TEST_F(BuildStepsTest, CompileStopsAtTheFailingStep) {
@@ -238,9 +244,8 @@ TEST_F(BuildStepsTest, HostileNamesReachTheToolsUnchanged) {
             0);
 
   const std::string bin = compilerDir.string() + "//bin/";
-  const std::string expected = "[" + bin + "g++][--version]\n" +
-                               "[" + bin + "g++][" + source + "][-o][" + stem + "]\n" +
-                               "[" + bin + "strip][" + stem + "]\n" +
+  const std::string expected = "[" + bin + "g++][--version]\n" + "[" + bin + "g++][" + source +
+                               "][-o][" + stem + "]\n" + "[" + bin + "strip][" + stem + "]\n" +
                                "[" + programDir.string() + "/upx][" + stem + "]\n" +
                                "program ran\n";
   EXPECT_TRUE(testsupport::BytesEqual(expected, testsupport::ReadBytes(log)));
@@ -248,7 +253,8 @@ TEST_F(BuildStepsTest, HostileNamesReachTheToolsUnchanged) {
   EXPECT_FALSE(fs::exists(dir_.path() / "y"));
   // The banners and the pause reach the console as written (the runner makes them UTF-8).
   const std::string shown = testsupport::ReadBytes(dir_.path() / "script.out");
-  EXPECT_NE(shown.find("\x84\xAB\xEF \xAF\xE0\xAE\xA4\xAE\xAB\xA6\xA5\xAD\xA8\xEF"), std::string::npos);
+  EXPECT_NE(shown.find("\x84\xAB\xEF \xAF\xE0\xAE\xA4\xAE\xAB\xA6\xA5\xAD\xA8\xEF"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// The Linux child process with terminal stand-ins: what is checked before a window opens, and what the wait waits for.
-#include "platform/child_process.h"
-
+// The Linux child process with terminal stand-ins: checks before a window opens, what is awaited.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/errors.h"
 #include "tests/support/test_support.h"
 
@@ -49,14 +48,17 @@ class ConsoleProcessTest : public ::testing::Test {
     // Terminal stand-ins: one runs the command in place, like xterm; one hands it
     // to the background and returns at once, like a terminal server; one fails.
     const std::string mark = "touch '" + dir_.file("terminal-opened") + "'\n";
-    WriteScript(dir_.path() / "term-inline", mark + "shift\nexec \"$@\" </dev/null >/dev/null 2>&1\n");
+    WriteScript(dir_.path() / "term-inline",
+                mark + "shift\nexec \"$@\" </dev/null >/dev/null 2>&1\n");
     WriteScript(dir_.path() / "term-detach",
                 mark + "shift\n(\"$@\" </dev/null >/dev/null 2>&1 &)\nexit 0\n");
     WriteScript(dir_.path() / "term-fail", mark + "exit 3\n");
   }
   ~ConsoleProcessTest() override { fs::current_path(savedCwd_); }
 
-  void UseTerminal(const std::string& name) { ::setenv("VELMOR_TERMINAL", dir_.file(name).c_str(), 1); }
+  void UseTerminal(const std::string& name) {
+    ::setenv("VELMOR_TERMINAL", dir_.file(name).c_str(), 1);
+  }
   bool TerminalOpened() const { return fs::exists(dir_.path() / "terminal-opened"); }
 
   testsupport::TempDir dir_{"velmor-child"};
@@ -97,7 +99,10 @@ TEST_F(ConsoleProcessTest, WhatCannotStartFailsBeforeAWindowOpens) {
   UseTerminal("term-inline");
   fs::current_path(dir_.path());
   testsupport::WriteBytes(dir_.path() / "notes.txt", "not a program");
-  struct Case { Argv argv; std::string message; };
+  struct Case {
+    Argv argv;
+    std::string message;
+  };
   for (const auto& c : std::vector<Case>{
            {{}, "Пустая командная строка"},
            {{"./missing"}, "Программа не найдена: \"./missing\""},

@@ -1,5 +1,6 @@
-// velmor-console on its own: through a pseudo-terminal as a terminal window would run it, and with plain pipes.
+// velmor-console on its own: through a pseudo-terminal, as in a terminal window, and with pipes.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -41,7 +40,9 @@ Argv Runner(const Argv& program, const Argv& options = {}) {
   return argv;
 }
 
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // The runner on a pseudo-terminal of the test's own, like a terminal window.
 class PtyRun {
@@ -62,7 +63,9 @@ class PtyRun {
     if (master_ >= 0) ::close(master_);
   }
 
-  void Write(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Write(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void Resize(winsize size) { ::ioctl(master_, TIOCSWINSZ, &size); }
 
   // Reads until `text` has appeared; false when the runner's side closed or the bound passed first.
@@ -110,7 +113,8 @@ class PtyRun {
 };
 
 TEST(ConsoleRunner, ChildsCp866OutputArrivesAsUtf8AndExitStatusPassesOn) {
-  PtyRun run(Runner({"/bin/sh", "-c", R"(printf '\217\340\250\242\245\342 \360\361\374\n'; exit 7)"}));
+  PtyRun run(
+      Runner({"/bin/sh", "-c", R"(printf '\217\340\250\242\245\342 \360\361\374\n'; exit 7)"}));
   EXPECT_EQ(run.Finish(), 7);
   // Exactly the program's output (its terminal turned "\n" into "\r\n"); nothing added.
   EXPECT_TRUE(testsupport::BytesEqual("Привет Ёё№\r\n", run.output));

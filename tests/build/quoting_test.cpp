@@ -1,4 +1,4 @@
-// Names written into command lines and scripts: unchanged when safe, quoted so that they stay one word otherwise.
+// Names in command lines and scripts: unchanged when safe, otherwise quoted to stay one word.
 #include "buildtools/quoting.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,8 @@ TEST(QuoteWord, TableOfNames) {
       {"win", kScript, "(x) @y #z", R"("(x) @y #z")"},
       {"win", kLine, "it's $HOME `x`", R"("it's $HOME `x`")"},
       {"win", kScript, "C:/MinGW/bin/gcc", R"("C:/MinGW/bin/gcc")"},
-      {"win", kScript, R"(C:\Program Files\MinGW\\bin\gcc)", R"("C:\Program Files\MinGW\\bin\gcc")"},
+      {"win", kScript, R"(C:\Program Files\MinGW\\bin\gcc)",
+       R"("C:\Program Files\MinGW\\bin\gcc")"},
       // The C runtime would read \" as a quote: trailing backslashes are doubled.
       {"win", kLine, R"(C:\My Dir\)", R"("C:\My Dir\\")"},
       // Linux: single quotes, a quote as '\''.
@@ -78,7 +79,8 @@ TEST(QuoteWord, TableOfNames) {
 }
 
 TEST(QuoteWord, WindowsRefusesWhatNoWindowsNameHolds) {
-  for (const std::string& name : std::vector<std::string>{"a\"b", "a\nb", "a\rb", std::string("a\0b", 3)}) {
+  for (const std::string& name :
+       std::vector<std::string>{"a\"b", "a\nb", "a\rb", std::string("a\0b", 3)}) {
     for (const auto target : {kLine, kScript}) {
       EXPECT_THROW(QuoteWord(name, platform::WindowsValues(), target), platform::ProcessError)
           << name;

@@ -36,12 +36,33 @@ std::vector<std::string> ShellSees(const testsupport::TempDir& dir,
 
 TEST(QuoteWordShell, NamesSurviveTheShell) {
   testsupport::TempDir dir("velmor-quote");
-  const std::vector<std::string> names = {
-      "prog.cpp", "my prog.cpp", "it's", "a\"b", "$(touch pwned)", "`touch pwned`",
-      "a;touch pwned", "a&&touch pwned", "a|b", "~", "#x", "a=b", "*", "?", "[a]",
-      "{a,b}", "100%", "a\\b", "\\", "задача 1.cpp", "я'%\\ x", "a\tb", "-x", "",
-      "\xff\x80 broken utf-8"};
-  for (const auto target : {buildtools::QuoteTarget::CommandLine, buildtools::QuoteTarget::Script}) {
+  const std::vector<std::string> names = {"prog.cpp",
+                                          "my prog.cpp",
+                                          "it's",
+                                          "a\"b",
+                                          "$(touch pwned)",
+                                          "`touch pwned`",
+                                          "a;touch pwned",
+                                          "a&&touch pwned",
+                                          "a|b",
+                                          "~",
+                                          "#x",
+                                          "a=b",
+                                          "*",
+                                          "?",
+                                          "[a]",
+                                          "{a,b}",
+                                          "100%",
+                                          "a\\b",
+                                          "\\",
+                                          "задача 1.cpp",
+                                          "я'%\\ x",
+                                          "a\tb",
+                                          "-x",
+                                          "",
+                                          "\xff\x80 broken utf-8"};
+  for (const auto target :
+       {buildtools::QuoteTarget::CommandLine, buildtools::QuoteTarget::Script}) {
     std::vector<std::string> words;
     for (const auto& name : names) {
       words.push_back(buildtools::QuoteWord(name, platform::LinuxValues(), target));

@@ -1,4 +1,4 @@
-// The compile-and-run and run scripts, line by line and byte by byte (CP866, line ends) against files in tests/data/build.
+// The compile-and-run and run scripts byte for byte (CP866, line ends) against stored files.
 #include "buildtools/script_lines.h"
 
 #include <gtest/gtest.h>
@@ -39,20 +39,27 @@ struct CompileScriptCase {
 TEST(CompileRunScript, MatchesTheStoredScripts) {
   const std::vector<CompileScriptCase> cases = {
       // D:\work\lab1.c as C, no compiler folder, both boxes, the editor in C:\Edu.
-      {"win_compile_run_c_both.bat", "win",
+      {"win_compile_run_c_both.bat",
+       "win",
        {SourceKind::C, "", "lab1.c", "lab1", R"(C:\Edu\)", true, true}},
-      {"win_compile_run_cpp_mingw_strip.bat", "win",
+      {"win_compile_run_cpp_mingw_strip.bat",
+       "win",
        {SourceKind::Cpp, R"(C:\MinGW\\bin\)", "prog.cpp", "prog", R"(C:\Edu\)", true, false}},
-      {"win_compile_run_cpp_slash_none.bat", "win",
+      {"win_compile_run_cpp_slash_none.bat",
+       "win",
        {SourceKind::Cpp, R"(C:\MinGW\\\bin\)", "prog.cpp", "prog", R"(C:\Edu\)", false, false}},
-      {"win_compile_run_hostile.bat", "win",
+      {"win_compile_run_hostile.bat",
+       "win",
        {SourceKind::Cpp, R"(C:\Program Files (x86)\MinGW\\bin\)", "мой 100%&x.cpp", "мой 100%&x",
         R"(C:\Учёба\Velmor!\)", false, true}},
-      {"lin_compile_run_c_both.sh", "lin",
+      {"lin_compile_run_c_both.sh",
+       "lin",
        {SourceKind::C, "", "lab1.c", "lab1", "/opt/edu/", true, true}},
-      {"lin_compile_run_cpp_mingw_strip.sh", "lin",
+      {"lin_compile_run_cpp_mingw_strip.sh",
+       "lin",
        {SourceKind::Cpp, "/opt/mingw//bin/", "prog.cpp", "prog", "/opt/edu/", true, false}},
-      {"lin_compile_run_hostile.sh", "lin",
+      {"lin_compile_run_hostile.sh",
+       "lin",
        {SourceKind::Cpp, "/opt/My Tools//bin/", "мой 100%&x'$.cpp", "мой 100%&x'$",
         "/home/ученик/velmor/", true, true}},
   };
@@ -104,7 +111,9 @@ TEST(CompileRunScript, LaunchBannerIsStoredInCp866) {
 }
 
 TEST(RunScript, MatchesTheStoredScripts) {
-  struct RunCase { std::string file, system, stem; };
+  struct RunCase {
+    std::string file, system, stem;
+  };
   for (const auto& c : std::vector<RunCase>{
            {"win_run_prog_c.bat", "win", "prog.c"},  // prog.cpp as C
            {"win_run_hostile.bat", "win", "-a b^c;d=e"},

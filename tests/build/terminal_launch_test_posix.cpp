@@ -1,6 +1,4 @@
 // Finding programs and terminals on a search path, and each terminal's way of running a command.
-#include "platform/console_runner/terminal_launch.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_runner/terminal_launch.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -89,7 +88,10 @@ TEST(FindTerminal, ChoiceOrderRequestAndLinks) {
 
 TEST(TerminalArgv, EachTerminalsSyntax) {
   const Argv inner{"/opt/v/velmor-console", "--notify", "/tmp/n", "--", "./my prog", "it's"};
-  struct Case { TerminalSyntax syntax; Argv expected; };
+  struct Case {
+    TerminalSyntax syntax;
+    Argv expected;
+  };
   const std::vector<Case> cases = {
       {TerminalSyntax::Xterm, {"T", "-u8", "-e"}},
       {TerminalSyntax::DashE, {"T", "-e"}},

@@ -1,11 +1,10 @@
-// Keyboard input in pieces: a UTF-8 character split across reads still arrives as its one CP866 byte.
-#include "platform/console_runner/utf8_stream.h"
-
+// Keyboard input in pieces: a UTF-8 character split across reads arrives as its one CP866 byte.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/console_runner/utf8_stream.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,7 +20,16 @@ TEST(Utf8ToCp866Stream, PiecesOfInput) {
   const std::vector<StreamCase> cases = {
       {"whole word", {"Привет"}, {"\x8F\xE0\xA8\xA2\xA5\xE2"}, ""},
       {"letter split", {"\xD0", "\x9F"}, {"", "\x8F"}, ""},
-      {"split inside text", {"a\xD0", "\x9F" "b\xD1", "\x91\n"}, {"a", "\x8F" "b", "\xF1\n"}, ""},
+      {"split inside text",
+       {"a\xD0",
+        "\x9F"
+        "b\xD1",
+        "\x91\n"},
+       {"a",
+        "\x8F"
+        "b",
+        "\xF1\n"},
+       ""},
       {"Ё and №", {"Ё№"}, {"\xF0\xFC"}, ""},
       {"three-byte char CP866 lacks, byte by byte", {"\xE2", "\x82", "\xAC"}, {"", "", "?"}, ""},
       {"four-byte char in halves", {"\xF0\x9F", "\x98\x80x"}, {"", "?x"}, ""},

@@ -1,12 +1,11 @@
-// The build commands end to end on Linux: the real g++ and strip, real xterm windows on a virtual X display, keys typed with xdotool.
+// The build commands end to end on Linux: real g++ and strip, real xterm windows under Xvfb.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -55,7 +54,8 @@ Output Capture(const Argv& argv) {
   if (error == 0) {
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) result.text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+      result.text.append(buffer, static_cast<std::size_t>(n));
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -135,7 +135,8 @@ class RealBuildTest : public ::testing::Test {
     fs::create_directories(programDir_);
     fs::create_directories(sourceDir_);
     fs::create_directories(dir_.path() / "path");
-    fs::create_symlink(fs::path(VELMOR_CONSOLE_DIR) / "velmor-console", programDir_ / "velmor-console");
+    fs::create_symlink(fs::path(VELMOR_CONSOLE_DIR) / "velmor-console",
+                       programDir_ / "velmor-console");
     WriteUpx(programDir_ / "upx", dir_.file("upx-script.log"));
     WriteUpx(dir_.path() / "path" / "upx", dir_.file("upx-path.log"));
     ::setenv("PATH", (dir_.path().string() + "/path:" + savedPath_).c_str(), 1);
@@ -162,8 +163,9 @@ class RealBuildTest : public ::testing::Test {
   }
 
   BuildControls Controls(bool strip, bool compress) {
-    return BuildControls{editor_, *process_, strip, compress,
-                         [this](const std::string& text) { status_ = text; }, [] {}};
+    return BuildControls{
+        editor_, *process_, strip, compress, [this](const std::string& text) { status_ = text; },
+        [] {}};
   }
 
   static bool WaitForFile(const fs::path& file) {
@@ -178,8 +180,8 @@ class RealBuildTest : public ::testing::Test {
 
   // The one terminal window on the display, focused for the keys that follow.
   static std::optional<std::string> TerminalWindow() {
-    const Output found = Capture({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
-                                  "--class", "xterm"});
+    const Output found = Capture(
+        {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--class", "xterm"});
     const std::string id = found.text.substr(0, found.text.find('\n'));
     if (found.exitCode != 0 || id.empty()) return std::nullopt;
     Capture({"xdotool", "windowfocus", "--sync", id});
@@ -193,8 +195,10 @@ class RealBuildTest : public ::testing::Test {
   static void CloseTerminals() {
     const Output windows = Capture({"xdotool", "search", "--class", "xterm"});
     std::size_t start = 0;
-    for (std::size_t end; (end = windows.text.find('\n', start)) != std::string::npos; start = end + 1) {
-      const Output pid = Capture({"xdotool", "getwindowpid", windows.text.substr(start, end - start)});
+    for (std::size_t end; (end = windows.text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const Output pid =
+          Capture({"xdotool", "getwindowpid", windows.text.substr(start, end - start)});
       if (pid.exitCode == 0 && !pid.text.empty()) ::kill(std::stoi(pid.text), SIGTERM);
     }
   }
