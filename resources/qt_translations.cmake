@@ -56,6 +56,7 @@ function(velmor_qm_dependencies out file)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
+# The catalogues of the Qt the program is built with come first.
 set(qt_translation_hints)
 if(QT6_INSTALL_PREFIX AND QT6_INSTALL_TRANSLATIONS)
   list(APPEND qt_translation_hints ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS})
@@ -63,6 +64,14 @@ endif()
 list(APPEND qt_translation_hints /usr/share/qt6/translations)
 find_file(VELMOR_QTBASE_RU_QM qtbase_ru.qm HINTS ${qt_translation_hints})
 find_file(VELMOR_QT_RU_QM qt_ru.qm HINTS ${qt_translation_hints})
+# A Qt built for another system may ship no catalogues; the build machine's Qt of the same version
+# has the same texts, and a cross toolchain would not look outside its own root for them.
+set(host_translation_hints /usr/share/qt6/translations)
+if(QT_HOST_PATH)
+  list(PREPEND host_translation_hints ${QT_HOST_PATH}/share/qt6/translations)
+endif()
+find_file(VELMOR_QTBASE_RU_QM qtbase_ru.qm HINTS ${host_translation_hints} NO_CMAKE_FIND_ROOT_PATH)
+find_file(VELMOR_QT_RU_QM qt_ru.qm HINTS ${host_translation_hints} NO_CMAKE_FIND_ROOT_PATH)
 
 set(qm_files)
 if(VELMOR_QTBASE_RU_QM)
