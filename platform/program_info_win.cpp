@@ -1,6 +1,7 @@
 // The running program's path and its arguments on Windows, read as UTF-16 and given as UTF-8.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, whose types it uses (a separate block keeps include sorting from moving it).
+#include <shellapi.h>
 
 #include <stdexcept>
 
