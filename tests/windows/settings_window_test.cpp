@@ -167,7 +167,7 @@ TEST_F(SettingsWindowTest, CancelledChooserStillChoosesModeThree) {
   TForm2 form(&mainWindow);
   Activate(form);
   form.RadioButton6->click();
-  ui.directoryAnswers.push_back(std::nullopt);
+  ui.directoryAnswers.push_back(QString());
   form.Button2->click();
   EXPECT_EQ(AppState.CompilerMode, 3);
   EXPECT_EQ(CheckedLocation(form), "RadioButton6");

@@ -22,12 +22,12 @@ std::optional<QString> AnsweringUi::SaveFileName(QWidget*, const FileDialogReque
 
 std::optional<QString> AnsweringUi::ExistingDirectory(QWidget*) {
   ++directoryQuestions;
-  if (directoryAnswers.empty()) {
+  if (directoryAnswers.isEmpty()) {
     ADD_FAILURE() << "unexpected directory chooser";
     return std::nullopt;
   }
-  std::optional<QString> answer = directoryAnswers.front();
-  directoryAnswers.pop_front();
+  const QString answer = directoryAnswers.takeFirst();
+  if (answer.isNull()) return std::nullopt;
   return answer;
 }
 

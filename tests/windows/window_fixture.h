@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <deque>
 #include <optional>
 #include <string>
 
@@ -16,7 +15,7 @@ namespace windowtests {
 // Answers the dialogs the windows open; fails the test on any it does not expect.
 class AnsweringUi : public UiSeam {
  public:
-  std::deque<std::optional<QString>> directoryAnswers;  // one per ExistingDirectory call
+  QStringList directoryAnswers;  // one per ExistingDirectory call; a null string cancels
   QStringList errorReports;
   int directoryQuestions = 0;
   // When set, an error report takes the activation away from its window, as a real message box does.
