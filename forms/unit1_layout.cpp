@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/editor_component.h"
 #include "forms/unit1.h"
@@ -37,6 +38,17 @@ Control* Place(Control* control, const char* name, const QRect& rect, const QStr
   control->setGeometry(rect);
   control->setToolTip(hint);
   control->setAccessibleDescription(hint);
+  return control;
+}
+
+// The places are designed for Windows' 9-point interface font; a wider font
+// widens a radio button or check box rather than cutting its caption.
+template <typename Control>
+Control* PlaceCaptioned(Control* control, const char* name, const QRect& rect,
+                        const QString& hint) {
+  Place(control, name, rect, hint);
+  control->ensurePolished();
+  control->resize(std::max(rect.width(), control->sizeHint().width()), rect.height());
   return control;
 }
 
@@ -111,17 +123,17 @@ void TForm1::BuildToolbar() {
   SpeedButton11->setAccessibleName(QStringLiteral("Запустить с помощью bat-файла"));
 
   // "С" and "И" in these captions and hints are Cyrillic letters.
-  RadioButton1 = Place(new QRadioButton(QStringLiteral("С"), p), "RadioButton1",
+  RadioButton1 = PlaceCaptioned(new QRadioButton(QStringLiteral("С"), p), "RadioButton1",
                        QRect(352, 3, 28, 19), QStringLiteral("Файл СИ"));
-  RadioButton2 = Place(new QRadioButton(QStringLiteral("С++"), p), "RadioButton2",
+  RadioButton2 = PlaceCaptioned(new QRadioButton(QStringLiteral("С++"), p), "RadioButton2",
                        QRect(352, 20, 44, 19), QStringLiteral("Файл С++"));
-  RadioButton3 = Place(new QRadioButton(QStringLiteral(".h"), p), "RadioButton3",
+  RadioButton3 = PlaceCaptioned(new QRadioButton(QStringLiteral(".h"), p), "RadioButton3",
                        QRect(400, 3, 30, 19), QStringLiteral("Заголовочный файл"));
   RadioButton2->setChecked(true);
-  CheckBox1 = Place(new QCheckBox(QStringLiteral("Очистить"), p), "CheckBox1",
+  CheckBox1 = PlaceCaptioned(new QCheckBox(QStringLiteral("Очистить"), p), "CheckBox1",
                     QRect(440, 3, 72, 19), QStringLiteral("Очистить от отладочной информации"));
   CheckBox1->setChecked(true);
-  CheckBox2 = Place(new QCheckBox(QStringLiteral("Сжать"), p), "CheckBox2",
+  CheckBox2 = PlaceCaptioned(new QCheckBox(QStringLiteral("Сжать"), p), "CheckBox2",
                     QRect(440, 20, 54, 19), QStringLiteral("Сжать программу архиватором upx"));
   Button2 = Place(new QPushButton(QStringLiteral("F+"), p), "Button2", QRect(528, 4, 30, 30),
                   QStringLiteral("Увеличить шрифт"));
