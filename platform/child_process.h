@@ -33,6 +33,11 @@ class ChildProcess {
 
 // The real child process of this system. `programDir` is the folder of the
 // running program (with a trailing delimiter); on Linux the console runner lives there.
+// Windows: CreateProcessW with a new console; `text` is the command line.
+// Linux: a terminal window (x-terminal-emulator, xterm, gnome-terminal, konsole,
+// xfce4-terminal, mate-terminal, lxterminal; the environment variable
+// VELMOR_TERMINAL names another) runs `argv` under the console runner, in the
+// current directory; the wait ends when the command itself has ended.
 std::unique_ptr<ChildProcess> MakeConsoleProcess(const std::string& programDir);
 
 }  // namespace platform
