@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
 
 #include "app/config_files.h"
 #include "app/editor_port.h"
@@ -15,26 +17,34 @@
 
 namespace {
 
-// Entries ordered as a sorted list box orders them: ascending by the locale's
-// collation, letter case ignored (Qt's own item ordering heeds case).
-class KeywordItem : public QListWidgetItem {
- public:
-  explicit KeywordItem(const QString& text) : QListWidgetItem(text) {}
+// Entries are ordered as a sorted list box orders them: ascending by the
+// locale's collation, letter case ignored. (Qt's own item ordering heeds case,
+// and sorting item by item through it is slow on long lists.) Entries are
+// compared case-folded, since the C locale's sort keys would heed case.
+const QCollator& EntryCollator() {
+  static const QCollator collator = [] {
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  return collator;
+}
 
-  bool operator<(const QListWidgetItem& other) const override {
-    return Collator().compare(text(), other.text()) < 0;
-  }
-
- private:
-  static const QCollator& Collator() {
-    static const QCollator collator = [] {
-      QCollator c;
-      c.setCaseSensitivity(Qt::CaseInsensitive);
-      return c;
-    }();
-    return collator;
-  }
-};
+// A stable sort, so that entries equal but for case keep their order.
+void SortEntries(QStringList& entries) {
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(static_cast<std::size_t>(entries.size()));
+  for (const QString& entry : entries) keys.push_back(EntryCollator().sortKey(entry.toCaseFolded()));
+  std::vector<qsizetype> order(keys.size());
+  std::iota(order.begin(), order.end(), qsizetype{0});
+  std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+    return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
+  });
+  QStringList sorted;
+  sorted.reserve(entries.size());
+  for (const qsizetype i : order) sorted << entries[i];
+  entries = std::move(sorted);
+}
 
 QPushButton* MakeButton(const QString& text, QWidget* parent, const char* name, QRect place) {
   auto* button = new QPushButton(text, parent);
@@ -127,26 +137,28 @@ int TForm4::ItemIndex() const {
   return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-void TForm4::AddEntry(const QString& text) { ListBox1->addItem(new KeywordItem(text)); }
+QStringList TForm4::EntryTexts() const {
+  QStringList texts;
+  texts.reserve(ListBox1->count());
+  for (int row = 0; row < ListBox1->count(); ++row) texts << ListBox1->item(row)->text();
+  return texts;
+}
+
+void TForm4::ReplaceEntries(QStringList entries) {
+  if (sorted_) SortEntries(entries);
+  ListBox1->clear();
+  ListBox1->addItems(entries);
+}
 
 void TForm4::FormActivate() {
   const std::string path = KeywordFilePath();
   if (!platform::FileExists(path)) return;
   const KeywordFile file = ReadKeywordFile(path);
   fileHadByteOrderMark_ = file.hadByteOrderMark;
-
-  // Filled unsorted and sorted once: inserting each entry in its place would
-  // make a long list quadratic.
-  const bool sorted = ListBox1->isSortingEnabled();
-  ListBox1->setUpdatesEnabled(false);
-  ListBox1->setSortingEnabled(false);
-  ListBox1->clear();
-  for (const std::string& entry : file.entries) AddEntry(QString::fromStdString(entry));
-  if (sorted) {
-    ListBox1->setSortingEnabled(true);
-    ListBox1->sortItems(Qt::AscendingOrder);
-  }
-  ListBox1->setUpdatesEnabled(true);
+  QStringList entries;
+  entries.reserve(static_cast<qsizetype>(file.entries.size()));
+  for (const std::string& entry : file.entries) entries << QString::fromStdString(entry);
+  ReplaceEntries(std::move(entries));
 }
 
 void TForm4::Edit1Change() { SelectEntryEqualToEdit1(); }
@@ -165,7 +177,24 @@ void TForm4::SelectEntryEqualToEdit1() {
   ListBox1->clearSelection();
 }
 
-void TForm4::Button3Click() { AddEntry(Edit1->text()); }
+void TForm4::Button3Click() {
+  const QString text = Edit1->text();
+  int row = ListBox1->count();
+  if (sorted_) {
+    const QString folded = text.toCaseFolded();
+    // After the entries that sort equal to it, as a list box inserts.
+    int low = 0;
+    while (low < row) {
+      const int middle = low + (row - low) / 2;
+      if (EntryCollator().compare(folded, ListBox1->item(middle)->text().toCaseFolded()) < 0) {
+        row = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+  }
+  ListBox1->insertItem(row, text);
+}
 
 void TForm4::Button4Click() {
   const int row = ItemIndex();
@@ -177,8 +206,8 @@ void TForm4::Button4Click() {
 }
 
 void TForm4::Button1Click() {
-  ListBox1->setSortingEnabled(true);
-  ListBox1->sortItems(Qt::AscendingOrder);
+  sorted_ = true;
+  ReplaceEntries(EntryTexts());
 }
 
 void TForm4::Button2Click() { WriteKeywordFile(KeywordFilePath(), Entries(), fileHadByteOrderMark_); }

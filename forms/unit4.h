@@ -1,6 +1,7 @@
 // The keyword-list window: edits key_ccpp.ini and hands the saved list to completion.
 #pragma once
 
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class TForm4 : public SecondaryWindow {
   std::vector<std::string> Entries() const;
   // The row of the selected entry, or -1 when none is selected.
   int ItemIndex() const;
+  // Whether "Сортировка" has switched the list to sorted (for good).
+  bool Sorted() const { return sorted_; }
 
   QFrame* Panel1 = nullptr;
   QListWidget* ListBox1 = nullptr;
@@ -53,10 +56,13 @@ class TForm4 : public SecondaryWindow {
  private:
   void CreateControls();
   void ConnectHandlers();
-  void AddEntry(const QString& text);
+  QStringList EntryTexts() const;
+  // The list's entries become these, in sorted order once sorting is on.
+  void ReplaceEntries(QStringList entries);
   void SelectEntryEqualToEdit1();
 
   EditorPort& editor_;
   // Whether the file last read began with a byte-order mark: saving keeps it so.
   bool fileHadByteOrderMark_ = false;
+  bool sorted_ = false;
 };
