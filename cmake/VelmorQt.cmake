@@ -4,7 +4,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(QScintilla CONFIG QUIET)
 if(NOT TARGET QScintilla::QScintilla)
   find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
-            HINTS ${Qt6Widgets_INCLUDE_DIRS} /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6)
+            HINTS ${Qt6Widgets_INCLUDE_DIRS} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}
+                  /usr/include/x86_64-linux-gnu/qt6 /usr/include/qt6)
   find_library(QSCINTILLA_LIBRARY NAMES qscintilla2_qt6)
   if(NOT QSCINTILLA_INCLUDE_DIR OR NOT QSCINTILLA_LIBRARY)
     message(FATAL_ERROR "QScintilla for Qt 6 not found (Debian: libqscintilla2-qt6-dev)")

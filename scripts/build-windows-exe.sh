@@ -42,22 +42,13 @@ list(APPEND CMAKE_FIND_ROOT_PATH "$qt")
 EOF
 if cmp -s "$toolchain.new" "$toolchain"; then rm "$toolchain.new"; else mv "$toolchain.new" "$toolchain"; fi
 
-# Qt's own Russian texts (its dialogs' buttons) come from the host's catalogues: the static Qt
-# ships none, and the cross toolchain does not search the host's folders.
-qm_args=()
-for name in qtbase_ru qt_ru; do
-  var=VELMOR_$(echo "$name" | tr '[:lower:]' '[:upper:]')_QM
-  [ -f "/usr/share/qt6/translations/$name.qm" ] && qm_args+=("-D$var=/usr/share/qt6/translations/$name.qm")
-done
-
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_PREFIX_PATH="$qt" \
   -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DVELMOR_TESTS=OFF -DVELMOR_BENCH=OFF \
-  "${qm_args[@]}" >/dev/null
+  -DVELMOR_TESTS=OFF -DVELMOR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target velmor
 exe=$build/bin/Velmor.exe
 [ -f "$exe" ] || fail "$exe was not made"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Velmor and runs every test:
 #   1. the whole program's tests (core, build and run, editor, windows) on Linux;
-#   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. Velmor.exe cross-built for Windows and driven under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --windows
@@ -14,3 +15,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_GUI=OFF -DVE
       -DVELMOR_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target core_tests
 (cd build-asan && ctest --output-on-failure -R '^core_tests$' --timeout 600)
+
+# Velmor.exe for Windows against the static Qt, and its end-to-end test under Wine.
+bash scripts/test-windows-exe.sh
