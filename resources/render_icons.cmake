@@ -5,10 +5,10 @@ if(NOT VELMOR_RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert not found; it renders the icons (Debian: librsvg2-bin)")
 endif()
 
-# Menus draw 20 x 20 and the toolbar 25 x 25 pictures; the larger sizes serve screens scaled to
-# 125 %, 150 %, 200 % and 300 %, so that Qt draws those without scaling, and others scaled down
-# by little.
-set(VELMOR_PICTURE_SIZES 20 25 30 31 38 40 50 60 75)
+# The toolbar draws 25 x 25 pictures and the menus 20 x 20, or the style's small-icon size (16 in
+# Qt's own styles). Each of those is rendered for screens at 100 %, 125 %, 150 %, 200 % and 300 %,
+# so that Qt draws them without scaling, and other densities scaled down by little.
+set(VELMOR_PICTURE_SIZES 16 20 24 25 30 31 32 38 40 48 50 60 75)
 # The window icon, the taskbar and the .ico of the Windows executable.
 set(VELMOR_APP_ICON_SIZES 16 20 24 32 40 48 64 128 256)
 

@@ -45,7 +45,8 @@ void CheckRendered(const char* name, const auto& sizes) {
     const QImage image(PicturePath(name, size));
     ASSERT_FALSE(image.isNull()) << name << " at " << size;
     EXPECT_EQ(image.size(), QSize(size, size)) << name;
-    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << name << " at " << size << ": opaque corner";
+    // Antialiased edges may touch the corner pixel at small sizes; a background would fill it.
+    EXPECT_LT(qAlpha(image.pixel(0, 0)), 32) << name << " at " << size << ": opaque corner";
     int opaque = 0;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
@@ -99,6 +100,8 @@ TEST(Icons, EachDensityGetsItsOwnRendering) {
   };
   const Case cases[] = {
       {MainMenuIcon(19), "compile", 20, 1.0, 20},
+      {MainMenuIcon(19), "compile", 16, 1.0, 16},
+      {MainMenuIcon(19), "compile", 16, 2.0, 32},
       {MainMenuIcon(19), "compile", 20, 1.5, 30},
       {MainMenuIcon(19), "compile", 20, 2.0, 40},
       {MainMenuIcon(19), "compile", 20, 3.0, 60},
