@@ -29,7 +29,11 @@ class Writer {
   void EchoDot() { Add(windows_ ? "echo." : "echo"); }
   // The banner text exactly, a trailing blank included.
   void Banner(std::string_view text) {
-    Add("echo " + (windows_ ? std::string(text) : "'" + std::string(text) + "'"));
+    std::string line = "echo ";
+    if (!windows_) line += '\'';
+    line.append(text);
+    if (!windows_) line += '\'';
+    Add(std::move(line));
   }
   void Pause() {
     Add(windows_ ? "pause" : "printf '%s' 'Для продолжения нажмите Enter . . .'; read -r answer");
