@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ void TForm2::CreateControls() {
                                               "RadioButton6", QRect(16, 64, 133, 19));
   RadioButton2 = MakeButton<ClickRadioButton>(QStringLiteral("Выбрать MINGW"), this,
                                               "RadioButton2", QRect(16, 88, 112, 19));
+  // The designed widths fit the captions in the designed font; where a wider
+  // face stands in for it, the caption must not be cut off.
+  for (QRadioButton* button : {static_cast<QRadioButton*>(RadioButton1),
+                               static_cast<QRadioButton*>(RadioButton6),
+                               static_cast<QRadioButton*>(RadioButton2)}) {
+    button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+  }
   RadioButton1->setChecked(true);
 
   Edit1 = new QLineEdit(this);
