@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "editor/change_marks.h"
 #include "editor/completion.h"
@@ -27,15 +28,14 @@ namespace {
 std::string LfText(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      out.push_back('\n');
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out.push_back(c);
-    }
+  std::size_t from = 0;
+  for (std::size_t cr; (cr = text.find('\r', from)) != std::string_view::npos;) {
+    out.append(text.substr(from, cr - from));
+    out.push_back('\n');
+    from = cr + 1;
+    if (from < text.size() && text[from] == '\n') ++from;
   }
+  out.append(text.substr(from));
   if (!out.empty() && out.back() != '\n') out.push_back('\n');
   return out;
 }
@@ -53,9 +53,11 @@ EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
   fontSize_ = kEditorFontPoints;
   UpdateLineNumberWidth(true);
 
+  Sci(*this, Sb::SCI_SETMODEVENTMASK, Sb::SC_MOD_BEFOREINSERT | Sb::SC_MOD_BEFOREDELETE);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char* text, int length, int linesAdded, int, int,
-                 int, int, int) { OnModified(position, type, text, length, linesAdded); });
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            OnModified(position, type, length);
+          });
   connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
           [this](int position, int, int margin) {
             if (margin == editor_ids::kFoldMargin) {
@@ -100,6 +102,7 @@ void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
   if (index < count) {
     const long position = Sci(*this, Sb::SCI_POSITIONFROMLINE, static_cast<long>(index));
     SciText(*this, Sb::SCI_INSERTTEXT, position, piece.c_str());
+    FinishEdits();
     return;
   }
   const long length = Sci(*this, Sb::SCI_GETLENGTH);
@@ -111,6 +114,7 @@ void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
                           Sci(*this, Sb::SCI_GETANCHOR) == length;
   SciText(*this, Sb::SCI_INSERTTEXT, length, piece.c_str());
   if (caretAtEnd) Sci(*this, Sb::SCI_SETEMPTYSELECTION, Sci(*this, Sb::SCI_GETLENGTH));
+  FinishEdits();
 }
 
 void EditorComponent::ClearLines() { ClearAll(); }
@@ -125,26 +129,31 @@ void EditorComponent::ClearAll() {
   completion_->Close();
   trimmer_->Forget();
   Sci(*this, Sb::SCI_CLEARALL);
+  FinishEdits();
 }
 
 std::string EditorComponent::WholeText() const {
   const long length = Sci(*this, Sb::SCI_GETLENGTH);
   if (length == 0) return {};
-  const auto* text = static_cast<const char*>(SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER));
+  const std::string_view text(
+      static_cast<const char*>(SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER)),
+      static_cast<std::size_t>(length));
   std::string out;
-  out.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(Sci(*this, Sb::SCI_GETLINECOUNT)) + 2);
-  for (long i = 0; i < length; ++i) {
-    const char c = text[i];
-    if (c == '\n') {
-      out += "\r\n";
-    } else if (c == '\r') {
-      out += "\r\n";
-      if (i + 1 < length && text[i + 1] == '\n') ++i;
-    } else {
-      out.push_back(c);
-    }
+  out.reserve(text.size() + static_cast<std::size_t>(Sci(*this, Sb::SCI_GETLINECOUNT)) + 2);
+  // The editor keeps LF line ends; a CR can only come from outside, so look for it once.
+  const bool hasCr = text.find('\r') != std::string_view::npos;
+  const auto nextBreak = [&](std::size_t from) {
+    return hasCr ? text.find_first_of("\r\n", from) : text.find('\n', from);
+  };
+  std::size_t from = 0;
+  for (std::size_t brk; (brk = nextBreak(from)) != std::string_view::npos;) {
+    out.append(text.substr(from, brk - from));
+    out += "\r\n";
+    from = brk + 1;
+    if (text[brk] == '\r' && from < text.size() && text[from] == '\n') ++from;
   }
-  if (!IsLineBreak(text[length - 1])) out += "\r\n";
+  out.append(text.substr(from));
+  if (!IsLineBreak(text.back())) out += "\r\n";
   return out;
 }
 
@@ -157,6 +166,7 @@ void EditorComponent::ReplaceAllText(const std::string& text) {
   Sci(*this, Sb::SCI_CLEARALL);
   SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(text.size()), text.data());
   endUndoAction();
+  FinishEdits();
 }
 
 std::size_t EditorComponent::CaretLine() const {
@@ -191,6 +201,7 @@ void EditorComponent::LoadText(const std::string& text) {
   wordMarksShown_ = false;
   Sci(*this, Sb::SCI_SETSAVEPOINT);
   Sci(*this, Sb::SCI_GOTOPOS, 0);
+  FinishEdits();
 }
 
 void EditorComponent::MarkSaved() {
@@ -211,18 +222,27 @@ void EditorComponent::UpdateLineNumberWidth(bool force) {
   FitLineNumberMargin(*this, digits);
 }
 
-void EditorComponent::OnModified(int position, int modificationType, const char* text,
-                                 int length, int linesAdded) {
-  if (modificationType & Sb::SC_MOD_BEFOREDELETE) trimmer_->OnBeforeDelete(position, length);
-  if (modificationType & Sb::SC_MOD_INSERTTEXT) {
+void EditorComponent::OnModified(int position, int modificationType, int length) {
+  if (modificationType & Sb::SC_MOD_BEFOREINSERT) {
     ++changeCount_;
-    changeMarks_->OnInserted(position, text, length, linesAdded);
+    changeMarks_->BeforeInsert(position, length);
   }
-  if (modificationType & Sb::SC_MOD_DELETETEXT) {
+  if (modificationType & Sb::SC_MOD_BEFOREDELETE) {
     ++changeCount_;
-    changeMarks_->OnDeleted(position, text, length, linesAdded);
+    trimmer_->OnBeforeDelete(position, length);
+    changeMarks_->BeforeDelete(position, length);
   }
-  if (linesAdded != 0) UpdateLineNumberWidth(false);
+  // Edits from anywhere (menus, undo, drops) are finished once control is back in the event loop.
+  if (!finishQueued_) {
+    finishQueued_ = true;
+    QTimer::singleShot(0, this, [this] { FinishEdits(); });
+  }
+}
+
+void EditorComponent::FinishEdits() {
+  finishQueued_ = false;
+  changeMarks_->Flush();
+  UpdateLineNumberWidth(false);
 }
 
 // ---- Editing commands ----
@@ -250,6 +270,7 @@ void EditorComponent::paste() {
   if (virtualSpace > 0) bytes.insert(0, static_cast<std::size_t>(virtualSpace), ' ');
   SciText(*this, Sb::SCI_ADDTEXT, static_cast<long>(bytes.size()), bytes.data());
   endUndoAction();
+  FinishEdits();
   Sci(*this, Sb::SCI_SCROLLCARET);
 }
 
@@ -305,6 +326,7 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
   const bool undoOrRedo =
       bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
   AfterUserInput(changeCount_ != before && !undoOrRedo);
+  FinishEdits();
   if (bound.action != EditorAction::Complete) completion_->AfterEditorKey(e->text());
 }
 
@@ -312,6 +334,7 @@ void EditorComponent::inputMethodEvent(QInputMethodEvent* e) {
   const long before = changeCount_;
   QsciScintilla::inputMethodEvent(e);
   AfterUserInput(changeCount_ != before);
+  FinishEdits();
   completion_->AfterEditorKey(e->commitString());
 }
 

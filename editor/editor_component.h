@@ -32,6 +32,12 @@ struct BoundKey;
 // file keeps exactly its lines however often it is opened and saved).
 //
 // The completion popup is a child QListWidget named "completionList".
+//
+// QsciScintilla's textChanged() and linesChanged() are not emitted: Scintilla
+// sends only its before-change notices here, because the QScintilla library
+// turns every after-change notice into a character count from the start of the
+// document, which would make each keystroke cost the whole text.
+// modificationChanged() and isModified() work as usual.
 class EditorComponent : public QsciScintilla, public EditorPort {
   Q_OBJECT
 
@@ -90,8 +96,10 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
-  void OnModified(int position, int modificationType, const char* text, int length,
-                  int linesAdded);
+  // Scintilla's before-change notices (the only change notices it sends, see the constructor).
+  void OnModified(int position, int modificationType, int length);
+  // What follows an edit once it is in the document: change marks, line-number width.
+  void FinishEdits();
   // Replaces the document with the lines of `text`, each followed by LF.
   void ReplaceAllText(const std::string& text);
   void UpdateLineNumberWidth(bool force);
@@ -107,4 +115,5 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   int lineNumberDigits_ = 0;
   long changeCount_ = 0;
   bool wordMarksShown_ = false;
+  bool finishQueued_ = false;
 };

@@ -47,13 +47,30 @@ bool StyleIsBold(const EditorComponent& editor, int style) {
   return (weight < 0 ? -weight : weight) >= Sb::SC_WEIGHT_SEMIBOLD;
 }
 
-std::array<Look, 256> StyleLooks(const EditorComponent& editor) {
-  std::array<Look, 256> looks;
+// For every style, which look it has (0 is plain black), and the tag that opens each look.
+struct LookTable {
+  std::array<int, 256> lookOfStyle{};
+  std::vector<std::string> openTag{std::string()};
+};
+
+LookTable MakeLookTable(const EditorComponent& editor) {
+  LookTable table;
+  std::vector<Look> looks{Look{}};
   for (int style = 0; style < 256; ++style) {
-    looks[static_cast<std::size_t>(style)] = {
-        RgbFromScintilla(Sci(editor, Sb::SCI_STYLEGETFORE, style)), StyleIsBold(editor, style)};
+    const Look look{RgbFromScintilla(Sci(editor, Sb::SCI_STYLEGETFORE, style)),
+                    StyleIsBold(editor, style)};
+    std::size_t id = 0;
+    while (id < looks.size() && !(looks[id] == look)) ++id;
+    if (id == looks.size()) {
+      looks.push_back(look);
+      std::string tag = "<span style=\"color: " + HexColour(look.colour);
+      if (look.bold) tag += "; font-weight: bold";
+      tag += "\">";
+      table.openTag.push_back(std::move(tag));
+    }
+    table.lookOfStyle[static_cast<std::size_t>(style)] = static_cast<int>(id);
   }
-  return looks;
+  return table;
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -96,59 +113,56 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 class Writer {
  public:
-  Writer(std::string& out, const std::array<Look, 256>& looks) : out_(out), looks_(looks) {}
+  Writer(QByteArray& out, const LookTable& table) : out_(out), table_(table) {}
 
   // Writes text[i] (and the rest of its character) in style `style`; returns the bytes used.
   std::size_t Put(std::string_view text, std::size_t i, unsigned char style) {
     const char c = text[i];
     if (c == '\n' || c == '\r') {
       // Every line is complete in itself: no span goes past its end.
-      SwitchTo(Look{});
-      out_.push_back('\n');
+      SwitchTo(0);
+      out_.append('\n');
       return (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
     }
-    SwitchTo(looks_[style]);
+    SwitchTo(table_.lookOfStyle[style]);
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
-        out_ += kReplacement;
+        out_.append(kReplacement);
       } else if (c == '&') {
-        out_ += "&amp;";
+        out_.append("&amp;");
       } else if (c == '<') {
-        out_ += "&lt;";
+        out_.append("&lt;");
       } else if (c == '>') {
-        out_ += "&gt;";
+        out_.append("&gt;");
       } else {
-        out_.push_back(c);
+        out_.append(c);
       }
       return 1;
     }
     const std::size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
-      out_ += kReplacement;
+      out_.append(kReplacement);
       return 1;
     }
-    out_.append(text.substr(i, length));
+    out_.append(text.data() + i, static_cast<qsizetype>(length));
     return length;
   }
 
-  void Finish() { SwitchTo(Look{}); }
+  void Finish() { SwitchTo(0); }
 
  private:
-  void SwitchTo(const Look& look) {
+  void SwitchTo(int look) {
     if (look == current_) return;
-    if (!(current_ == Look{})) out_ += "</span>";
+    if (current_ != 0) out_.append("</span>");
     current_ = look;
-    if (look == Look{}) return;
-    out_ += "<span style=\"color: ";
-    out_ += HexColour(look.colour);
-    if (look.bold) out_ += "; font-weight: bold";
-    out_ += "\">";
+    const std::string& tag = table_.openTag[static_cast<std::size_t>(look)];
+    out_.append(tag.data(), static_cast<qsizetype>(tag.size()));
   }
 
-  std::string& out_;
-  const std::array<Look, 256>& looks_;
-  Look current_;
+  QByteArray& out_;
+  const LookTable& table_;
+  int current_ = 0;
 };
 
 }  // namespace
@@ -156,43 +170,47 @@ class Writer {
 QByteArray RenderHtmlDocument(EditorComponent& editor, const QString& title) {
   const long length = Sci(editor, Sb::SCI_GETLENGTH);
   Sci(editor, Sb::SCI_COLOURISE, 0, -1);
-  const std::array<Look, 256> looks = StyleLooks(editor);
+  const LookTable table = MakeLookTable(editor);
 
-  std::string out;
-  out.reserve(static_cast<std::size_t>(length) + static_cast<std::size_t>(length) / 2 + 1024);
-  out +=
+  std::string head =
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
       "\"http://www.w3.org/TR/html4/loose.dtd\">\n"
       "<html>\n<head>\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
       "<title>";
-  AppendEscaped(out, title.toUtf8().toStdString());
-  out += "</title>\n</head>\n<body text=\"#000000\" bgcolor=\"";
-  out += HexColour(QApplication::palette().color(QPalette::Active, QPalette::Base));
+  AppendEscaped(head, title.toUtf8().toStdString());
+  head += "</title>\n</head>\n<body text=\"#000000\" bgcolor=\"";
+  head += HexColour(QApplication::palette().color(QPalette::Active, QPalette::Base));
   // <font> is not allowed inside <pre>, so the face and size are given as style. The
   // line break after the start tag is dropped by every reader, and it keeps the
   // block of an empty text from being empty markup.
-  out += "\">\n<pre style=\"font-family: 'Courier New', monospace; font-size: medium\">\n";
+  head += "\">\n<pre style=\"font-family: 'Courier New', monospace; font-size: medium\">\n";
 
-  Writer writer(out, looks);
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(head.size()) + 4 * static_cast<qsizetype>(length) + 64);
+  out.append(head.data(), static_cast<qsizetype>(head.size()));
+  Writer writer(out, table);
   std::vector<char> styled;
+  std::string text;
+  std::vector<unsigned char> styles;
   for (long start = 0; start < length;) {
     long end = Sci(editor, Sb::SCI_POSITIONFROMLINE,
                    Sci(editor, Sb::SCI_LINEFROMPOSITION, std::min(length, start + kChunkBytes)) + 1);
     if (end <= start || end > length) end = length;
+    const auto count = static_cast<std::size_t>(end - start);
     // Pairs of (byte, style), then two zero bytes.
-    styled.assign(static_cast<std::size_t>(2 * (end - start) + 2), '\0');
+    styled.resize(2 * count + 2);
     editor.SendScintilla(Sb::SCI_GETSTYLEDTEXT, start, end, styled.data());
-    std::string text(static_cast<std::size_t>(end - start), '\0');
-    std::vector<unsigned char> styles(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
+    text.resize(count);
+    styles.resize(count);
+    for (std::size_t k = 0; k < count; ++k) {
       text[k] = styled[2 * k];
       styles[k] = static_cast<unsigned char>(styled[2 * k + 1]);
     }
-    for (std::size_t k = 0; k < text.size();) k += writer.Put(text, k, styles[k]);
+    for (std::size_t k = 0; k < count;) k += writer.Put(text, k, styles[k]);
     start = end;
   }
   writer.Finish();
-  out += "</pre>\n</body>\n</html>\n";
-  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+  out.append("</pre>\n</body>\n</html>\n");
+  return out;
 }

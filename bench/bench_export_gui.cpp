@@ -1,0 +1,99 @@
+// Speed of the editor on large sources: HTML export, opening (LoadText), saving (WholeText), line inserts.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "editor/editor_component.h"
+#include "editor/html_exporter.h"
+#include "editor/sci_call.h"
+
+namespace {
+
+// A C++ source of `lines` lines with comments, preprocessor lines, keywords, numbers and strings.
+std::string Source(long lines) {
+  static const char* const kBlock[] = {
+      "#include <iostream>",
+      "// Сумма чисел от 1 до n",
+      "int Sum(int n) {",
+      "  int total = 0;",
+      "  for (int i = 1; i <= n; i++) total += i;  /* a < b && c > d */",
+      "  std::cout << \"Итого: \" << total << '\\n';",
+      "  return total;",
+      "}",
+  };
+  std::string text;
+  text.reserve(static_cast<std::size_t>(lines) * 40);
+  for (long i = 0; i < lines; ++i) {
+    text += kBlock[i % 8];
+    text += "\r\n";
+  }
+  return text;
+}
+
+EditorComponent& Editor() {
+  static auto* editor = new EditorComponent();
+  return *editor;
+}
+
+void BM_ExportHtml(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  editor.LoadText(Source(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    // Each export styles the whole text again, as the first export after opening does.
+    state.PauseTiming();
+    Sci(editor, Sb::SCI_CLEARDOCUMENTSTYLE);
+    state.ResumeTiming();
+    const QByteArray html = RenderHtmlDocument(editor, QStringLiteral("File_export_html"));
+    bytes = static_cast<std::size_t>(html.size());
+    benchmark::DoNotOptimize(html.constData());
+  }
+  state.counters["html_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportHtml)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadText(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  const std::string text = Source(state.range(0));
+  for (auto _ : state) {
+    editor.LoadText(text);
+    benchmark::DoNotOptimize(editor.LineCount());
+  }
+}
+BENCHMARK(BM_LoadText)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_WholeText(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  editor.LoadText(Source(state.range(0)));
+  for (auto _ : state) {
+    const std::string text = editor.WholeText();
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+BENCHMARK(BM_WholeText)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A line inserted in the middle of a large file, then read back: costs the line, not the file.
+void BM_InsertLineInTheMiddle(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  editor.LoadText(Source(state.range(0)));
+  const std::size_t middle = editor.LineCount() / 2;
+  for (auto _ : state) {
+    editor.InsertLine(middle, "  cout << i;");
+    benchmark::DoNotOptimize(editor.Line(middle));
+    benchmark::DoNotOptimize(editor.LineCount());
+  }
+}
+BENCHMARK(BM_InsertLineInTheMiddle)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
