@@ -48,6 +48,9 @@ class RealUi : public UiSeam {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), text,
                     QMessageBox::Ok | QMessageBox::Abort, parent);
     box.setDefaultButton(QMessageBox::Ok);
+    // The text names the buttons "OK" and "Abort": keep them so whatever the translation.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Abort)->setText(QStringLiteral("Abort"));
     return box.exec() == QMessageBox::Abort ? ErrorReportChoice::Abort : ErrorReportChoice::Ok;
   }
 

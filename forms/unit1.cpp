@@ -11,6 +11,7 @@
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
 #include "forms/ui_seam.h"
+#include "platform/files.h"
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
 
@@ -38,6 +39,10 @@ void TForm1::FormCreate() {
   RunSilently([&] {
     AppState.ExePath = exePath_;
     AppState.CurrentFile = args_.empty() ? std::string() : args_.front();
+    // OpenFile enters the file's folder: a relative name with a folder part
+    // would then name another file, so it is taken against the start folder.
+    if (!platform::DirectoryPart(AppState.CurrentFile, os.pathStyle).empty())
+      AppState.CurrentFile = platform::AbsolutePath(AppState.CurrentFile);
     AppState.FileExt = platform::Extension(AppState.CurrentFile, os.pathStyle);
     AppState.ProgramDir = platform::DirectoryPart(AppState.ExePath, os.pathStyle) + os.pathDelim;
     AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, os.pathStyle) + os.pathDelim;

@@ -7,6 +7,7 @@
 
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/menu_style.h"
 #include "forms/unit1.h"
 #include "resources/icons.h"
 
@@ -122,6 +123,9 @@ std::vector<MenuRow> PopupRows() {
 }  // namespace
 
 void TForm1::BuildMenus() {
+  // Menus draw small icons at 16 pixels by default; theirs are 20 x 20.
+  auto* menuStyle = new MenuIconStyle();
+  menuStyle->setParent(this);
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu1"));
   auto addRows = [this](QMenu* menu, const std::vector<MenuRow>& rows, bool popup) {
@@ -147,6 +151,7 @@ void TForm1::BuildMenus() {
   for (const MenuSpec& spec : MainMenuRows()) {
     QMenu* menu = bar->addMenu(QString::fromUtf8(spec.caption));
     menu->setObjectName(QLatin1String(spec.name));
+    menu->setStyle(menuStyle);
     menu->menuAction()->setObjectName(QLatin1String(spec.name));
     addRows(menu, spec.rows, false);
   }
@@ -155,6 +160,7 @@ void TForm1::BuildMenus() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  PopupMenu1->setStyle(menuStyle);
   addRows(PopupMenu1, PopupRows(), true);
   SynEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(SynEdit1, &QWidget::customContextMenuRequested, this,

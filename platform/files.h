@@ -26,4 +26,8 @@ void WriteWholeFile(const std::string& name, std::string_view bytes);
 void SetCurrentDir(const std::string& dir);
 std::string CurrentDir();
 
+// The name made absolute against the current directory; an absolute name is
+// returned unchanged.
+std::string AbsolutePath(const std::string& name);
+
 }  // namespace platform

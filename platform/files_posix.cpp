@@ -188,4 +188,11 @@ std::string CurrentDir() {
   return buffer;
 }
 
+std::string AbsolutePath(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  std::string dir = CurrentDir();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
 }  // namespace platform

@@ -189,4 +189,16 @@ std::string CurrentDir() {
   return Utf8FromWide(path);
 }
 
+std::string AbsolutePath(const std::string& name) {
+  if (name.empty()) return name;
+  const std::wstring wide = WideFromUtf8(name);
+  const DWORD len = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (len == 0) return name;
+  std::wstring full(len, L'\0');
+  const DWORD got = ::GetFullPathNameW(wide.c_str(), len, full.data(), nullptr);
+  if (got == 0 || got >= len) return name;
+  full.resize(got);
+  return Utf8FromWide(full);
+}
+
 }  // namespace platform

@@ -95,6 +95,19 @@ TEST_F(StartupTest, BareFileNameLeavesFileDirAsTheDelimiter) {
   EXPECT_EQ(EditorLines(), std::vector<std::string>{"int a;"});
 }
 
+TEST_F(StartupTest, RelativeNameWithFolderStillNamesTheSameFileAfterOpening) {
+  std::filesystem::current_path(std::filesystem::u8path(SourceFolder()));
+  std::filesystem::create_directory("sub");
+  WriteBytes("sub/a.cpp", "int a;\r\n");
+  TForm1& form = Start({"sub/a.cpp"});
+  EXPECT_EQ(AppState.CurrentFile, SourceFolder() + "/sub/a.cpp");
+  form.SynEdit1->SetWholeText("int b;");
+  form.SpeedButton4Click();
+  EXPECT_TRUE(ui_.errorReports.empty());
+  EXPECT_TRUE(BytesEqual("int b;\r\n", ReadBytes(std::filesystem::u8path(SourceFolder()) / "sub/a.cpp")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(SourceFolder()) / "sub/sub"));
+}
+
 TEST_F(StartupTest, LoadsTheKeywordListAndTheCompilerSettings) {
   WriteBytes(InProgram("key_ccpp.ini"), "\xEF\xBB\xBFwhile\r\nfor\r\n\r\nfor\r\n");
   WriteBytes(InProgram("gcc.ini"), "[system]\r\ndirgcc=\"C:\\MinGW\"\r\nactiv_compil=3\r\n");

@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <fstream>
+#include <iomanip>
 #include <random>
 #include <sstream>
 
@@ -50,15 +51,25 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+std::string Hex(char byte) {
+  std::ostringstream out;
+  out << "0x" << std::hex << std::setw(2) << std::setfill('0')
+      << static_cast<unsigned>(static_cast<unsigned char>(byte));
+  return out.str();
+}
+
+}  // namespace
+
 ::testing::AssertionResult BytesEqual(std::string_view expected, std::string_view actual) {
   const std::size_t n = std::min(expected.size(), actual.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (expected[i] != actual[i]) {
       return ::testing::AssertionFailure()
-             << "first difference at offset " << i << ": expected byte 0x" << std::hex
-             << (static_cast<unsigned>(static_cast<unsigned char>(expected[i]))) << ", got 0x"
-             << (static_cast<unsigned>(static_cast<unsigned char>(actual[i]))) << std::dec
-             << " (expected " << expected.size() << " bytes, got " << actual.size() << ")";
+             << "first difference at offset " << i << ": expected byte " << Hex(expected[i])
+             << ", got " << Hex(actual[i]) << " (expected " << expected.size() << " bytes, got "
+             << actual.size() << ")";
     }
   }
   if (expected.size() != actual.size()) {
