@@ -18,3 +18,6 @@ cmake --build build-asan -j "$jobs" --target core_tests
 
 # Velmor.exe for Windows against the static Qt, and its end-to-end test under Wine.
 bash scripts/test-windows-exe.sh
+
+# The core and its tests cross-built for Windows and run under Wine.
+bash scripts/test-windows.sh
