@@ -1,4 +1,5 @@
-// Speed of the editor on large sources: HTML export, opening (LoadText), saving (WholeText), line inserts.
+// Speed of the editor on large sources: HTML export, opening (LoadText), saving (WholeText), line
+// inserts.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -56,15 +56,15 @@ bool CompletionController::IsShown() const { return list_->isVisible(); }
 
 long CompletionController::WordStart(long caret) const {
   // In virtual space there is no word before the caret.
-  if (Sci(editor_, Sb::SCI_GETSELECTIONNCARETVIRTUALSPACE,
-          Sci(editor_, Sb::SCI_GETMAINSELECTION)) > 0) {
+  if (Sci(editor_, Sb::SCI_GETSELECTIONNCARETVIRTUALSPACE, Sci(editor_, Sb::SCI_GETMAINSELECTION)) >
+      0) {
     return caret;
   }
   const long lineStart =
       Sci(editor_, Sb::SCI_POSITIONFROMLINE, Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret));
   long start = caret;
-  while (start > lineStart &&
-         IsCompletionWordByte(static_cast<unsigned char>(Sci(editor_, Sb::SCI_GETCHARAT, start - 1)))) {
+  while (start > lineStart && IsCompletionWordByte(static_cast<unsigned char>(
+                                  Sci(editor_, Sb::SCI_GETCHARAT, start - 1)))) {
     --start;
   }
   return start;
@@ -86,8 +86,7 @@ void CompletionController::Start() {
   Close();
   const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
   wordStart_ = WordStart(caret);
-  std::vector<std::string> matches =
-      MatchingEntries(items_, TextRange(editor_, wordStart_, caret));
+  std::vector<std::string> matches = MatchingEntries(items_, TextRange(editor_, wordStart_, caret));
   if (matches.empty()) return;
   if (matches.size() == 1) {
     shown_ = std::move(matches);
@@ -100,7 +99,6 @@ void CompletionController::Start() {
                  Sci(editor_, Sb::SCI_TEXTHEIGHT, Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret));
   list_->move(editor_.viewport()->mapToGlobal(QPoint(static_cast<int>(x), static_cast<int>(y))));
   list_->show();
-  list_->raise();
 }
 
 void CompletionController::Show(std::vector<std::string> matches) {
@@ -118,17 +116,28 @@ bool CompletionController::HandleListKey(QKeyEvent* e) {
   const int row = list_->currentRow();
   const int last = list_->count() - 1;
   switch (e->key()) {
-    case Qt::Key_Up: list_->setCurrentRow(std::max(0, row - 1)); return true;
-    case Qt::Key_Down: list_->setCurrentRow(std::min(last, row + 1)); return true;
-    case Qt::Key_PageUp: list_->setCurrentRow(std::max(0, row - (kVisibleRows - 1))); return true;
+    case Qt::Key_Up:
+      list_->setCurrentRow(std::max(0, row - 1));
+      return true;
+    case Qt::Key_Down:
+      list_->setCurrentRow(std::min(last, row + 1));
+      return true;
+    case Qt::Key_PageUp:
+      list_->setCurrentRow(std::max(0, row - (kVisibleRows - 1)));
+      return true;
     case Qt::Key_PageDown:
       list_->setCurrentRow(std::min(last, row + (kVisibleRows - 1)));
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Tab: Choose(row); return true;
-    case Qt::Key_Escape: Close(); return true;
-    default: return false;
+    case Qt::Key_Tab:
+      Choose(row);
+      return true;
+    case Qt::Key_Escape:
+      Close();
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -144,8 +153,7 @@ void CompletionController::AfterEditorKey(const QString& typedText) {
     Close();
     return;
   }
-  std::vector<std::string> matches =
-      MatchingEntries(items_, TextRange(editor_, wordStart_, caret));
+  std::vector<std::string> matches = MatchingEntries(items_, TextRange(editor_, wordStart_, caret));
   if (matches.empty()) {
     Close();
     return;

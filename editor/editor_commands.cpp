@@ -80,7 +80,8 @@ void SmartTab(QsciScintilla& editor) {
   const long column = Column(editor, caret) + CaretVirtualSpace(editor);
   long target = -1;
   for (long above = line - 1; above >= 0; --above) {
-    if (Sci(editor, Sb::SCI_POSITIONFROMLINE, above) == Sci(editor, Sb::SCI_GETLINEENDPOSITION, above)) {
+    if (Sci(editor, Sb::SCI_POSITIONFROMLINE, above) ==
+        Sci(editor, Sb::SCI_GETLINEENDPOSITION, above)) {
       continue;
     }
     target = NextWordColumn(editor, above, column);

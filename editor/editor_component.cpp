@@ -58,12 +58,11 @@ EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
           [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
             OnModified(position, type, length);
           });
-  connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this,
-          [this](int position, int, int margin) {
-            if (margin == editor_ids::kFoldMargin) {
-              ToggleFold(*this, Sci(*this, Sb::SCI_LINEFROMPOSITION, position));
-            }
-          });
+  connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
+    if (margin == editor_ids::kFoldMargin) {
+      ToggleFold(*this, Sci(*this, Sb::SCI_LINEFROMPOSITION, position));
+    }
+  });
 }
 
 EditorComponent::~EditorComponent() = default;
@@ -74,7 +73,8 @@ std::size_t EditorComponent::LineCount() const {
   const long length = Sci(*this, Sb::SCI_GETLENGTH);
   if (length == 0) return 0;
   const long lines = Sci(*this, Sb::SCI_GETLINECOUNT);
-  const bool endsInBreak = IsLineBreak(static_cast<char>(Sci(*this, Sb::SCI_GETCHARAT, length - 1)));
+  const bool endsInBreak =
+      IsLineBreak(static_cast<char>(Sci(*this, Sb::SCI_GETCHARAT, length - 1)));
   return static_cast<std::size_t>(endsInBreak ? lines - 1 : lines);
 }
 
@@ -110,8 +110,8 @@ void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
     piece.insert(piece.begin(), '\n');
   }
   // A caret at the very end stays on the empty line after the last line.
-  const bool caretAtEnd = Sci(*this, Sb::SCI_GETCURRENTPOS) == length &&
-                          Sci(*this, Sb::SCI_GETANCHOR) == length;
+  const bool caretAtEnd =
+      Sci(*this, Sb::SCI_GETCURRENTPOS) == length && Sci(*this, Sb::SCI_GETANCHOR) == length;
   SciText(*this, Sb::SCI_INSERTTEXT, length, piece.c_str());
   if (caretAtEnd) Sci(*this, Sb::SCI_SETEMPTYSELECTION, Sci(*this, Sb::SCI_GETLENGTH));
   FinishEdits();
@@ -323,8 +323,7 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
   } else {
     QsciScintilla::keyPressEvent(e);
   }
-  const bool undoOrRedo =
-      bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
+  const bool undoOrRedo = bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
   AfterUserInput(changeCount_ != before && !undoOrRedo);
   FinishEdits();
   if (bound.action != EditorAction::Complete) completion_->AfterEditorKey(e->text());
@@ -356,29 +355,74 @@ void EditorComponent::AfterUserInput(bool changedText) {
 
 void EditorComponent::RunBoundKey(const BoundKey& bound) {
   switch (bound.action) {
-    case EditorAction::None: break;
-    case EditorAction::Scintilla: Sci(*this, bound.sciMessage); break;
-    case EditorAction::Copy: copy(); break;
-    case EditorAction::Cut: cut(); break;
-    case EditorAction::Paste: paste(); break;
-    case EditorAction::Undo: undo(); break;
-    case EditorAction::Redo: redo(); break;
-    case EditorAction::InsertLineAfterCaret: InsertLineBreakAfterCaret(*this); break;
-    case EditorAction::IndentBlock: IndentBlock(*this, true); break;
-    case EditorAction::UnindentBlock: IndentBlock(*this, false); break;
-    case EditorAction::SmartTab: SmartTab(*this); break;
-    case EditorAction::PageTop: MoveToPageEdge(*this, false, false); break;
-    case EditorAction::PageTopExtend: MoveToPageEdge(*this, false, true); break;
-    case EditorAction::PageBottom: MoveToPageEdge(*this, true, false); break;
-    case EditorAction::PageBottomExtend: MoveToPageEdge(*this, true, true); break;
-    case EditorAction::SetBookmark: ToggleBookmark(*this, bound.digit); break;
-    case EditorAction::GoToBookmark: GoToBookmark(*this, bound.digit); break;
-    case EditorAction::FoldToLevel: FoldToLevel(*this, bound.digit); break;
-    case EditorAction::FoldCurrentBlock: FoldCurrentBlock(*this); break;
-    case EditorAction::MatchingBracket: GoToMatchingBracket(*this); break;
-    case EditorAction::SelectNormal: SetSelectionMode(*this, Sb::SC_SEL_STREAM); break;
-    case EditorAction::SelectColumn: SetSelectionMode(*this, Sb::SC_SEL_RECTANGLE); break;
-    case EditorAction::SelectLines: SetSelectionMode(*this, Sb::SC_SEL_LINES); break;
+    case EditorAction::None:
+      break;
+    case EditorAction::Scintilla:
+      Sci(*this, bound.sciMessage);
+      break;
+    case EditorAction::Copy:
+      copy();
+      break;
+    case EditorAction::Cut:
+      cut();
+      break;
+    case EditorAction::Paste:
+      paste();
+      break;
+    case EditorAction::Undo:
+      undo();
+      break;
+    case EditorAction::Redo:
+      redo();
+      break;
+    case EditorAction::InsertLineAfterCaret:
+      InsertLineBreakAfterCaret(*this);
+      break;
+    case EditorAction::IndentBlock:
+      IndentBlock(*this, true);
+      break;
+    case EditorAction::UnindentBlock:
+      IndentBlock(*this, false);
+      break;
+    case EditorAction::SmartTab:
+      SmartTab(*this);
+      break;
+    case EditorAction::PageTop:
+      MoveToPageEdge(*this, false, false);
+      break;
+    case EditorAction::PageTopExtend:
+      MoveToPageEdge(*this, false, true);
+      break;
+    case EditorAction::PageBottom:
+      MoveToPageEdge(*this, true, false);
+      break;
+    case EditorAction::PageBottomExtend:
+      MoveToPageEdge(*this, true, true);
+      break;
+    case EditorAction::SetBookmark:
+      ToggleBookmark(*this, bound.digit);
+      break;
+    case EditorAction::GoToBookmark:
+      GoToBookmark(*this, bound.digit);
+      break;
+    case EditorAction::FoldToLevel:
+      FoldToLevel(*this, bound.digit);
+      break;
+    case EditorAction::FoldCurrentBlock:
+      FoldCurrentBlock(*this);
+      break;
+    case EditorAction::MatchingBracket:
+      GoToMatchingBracket(*this);
+      break;
+    case EditorAction::SelectNormal:
+      SetSelectionMode(*this, Sb::SC_SEL_STREAM);
+      break;
+    case EditorAction::SelectColumn:
+      SetSelectionMode(*this, Sb::SC_SEL_RECTANGLE);
+      break;
+    case EditorAction::SelectLines:
+      SetSelectionMode(*this, Sb::SC_SEL_LINES);
+      break;
     case EditorAction::ToggleWordMarks:
       if (wordMarksShown_) {
         ClearWordMarks(*this);
@@ -387,7 +431,9 @@ void EditorComponent::RunBoundKey(const BoundKey& bound) {
         wordMarksShown_ = MarkWordOccurrences(*this);
       }
       break;
-    case EditorAction::Complete: completion_->Start(); break;
+    case EditorAction::Complete:
+      completion_->Start();
+      break;
     case EditorAction::Cancel:
       completion_->Close();
       Sci(*this, Sb::SCI_CANCEL);

@@ -64,8 +64,8 @@ void ApplyDesignSettings(QsciScintilla& editor, QsciLexerCPP* lexer) {
   SetStyleColours(editor, Sb::STYLE_BRACEBAD, Qt::black, Qt::white);
   Sci(editor, Sb::SCI_STYLESETBOLD, Sb::STYLE_BRACEBAD, 0);
   const QByteArray family = EditorFontFamily().toUtf8();
-  for (int style : {int(Sb::STYLE_BRACELIGHT), int(Sb::STYLE_BRACEBAD),
-                    int(Sb::STYLE_FOLDDISPLAYTEXT)}) {
+  for (int style :
+       {int(Sb::STYLE_BRACELIGHT), int(Sb::STYLE_BRACEBAD), int(Sb::STYLE_FOLDDISPLAYTEXT)}) {
     SciText(editor, Sb::SCI_STYLESETFONT, style, family.constData());
   }
 

@@ -54,8 +54,7 @@ void SetUpFolding(QsciScintilla& editor) {
     Sci(editor, Sb::SCI_MARKERDEFINE, mark.marker, mark.symbol);
     editor.SendScintilla(Sb::SCI_MARKERSETFORE, static_cast<unsigned long>(mark.marker),
                          QColor(Qt::white));
-    editor.SendScintilla(Sb::SCI_MARKERSETBACK, static_cast<unsigned long>(mark.marker),
-                         kFoldGray);
+    editor.SendScintilla(Sb::SCI_MARKERSETBACK, static_cast<unsigned long>(mark.marker), kFoldGray);
   }
   Sci(editor, Sb::SCI_FOLDDISPLAYTEXTSETSTYLE, Sb::SC_FOLDDISPLAYTEXT_BOXED);
   editor.SendScintilla(Sb::SCI_STYLESETFORE, static_cast<unsigned long>(Sb::STYLE_FOLDDISPLAYTEXT),
@@ -77,8 +76,7 @@ void ToggleFold(QsciScintilla& editor, long line) {
 }
 
 void FoldCurrentBlock(QsciScintilla& editor) {
-  const long caretLine =
-      Sci(editor, Sb::SCI_LINEFROMPOSITION, Sci(editor, Sb::SCI_GETCURRENTPOS));
+  const long caretLine = Sci(editor, Sb::SCI_LINEFROMPOSITION, Sci(editor, Sb::SCI_GETCURRENTPOS));
   Sci(editor, Sb::SCI_COLOURISE, 0, Sci(editor, Sb::SCI_POSITIONFROMLINE, caretLine + 1));
   const long header =
       IsHeader(editor, caretLine) ? caretLine : Sci(editor, Sb::SCI_GETFOLDPARENT, caretLine);

@@ -51,7 +51,8 @@ void SetUpGutter(QsciScintilla& editor) {
 
   Sci(editor, Sb::SCI_SETMARGINTYPEN, kChangeMargin, Sb::SC_MARGIN_SYMBOL);
   Sci(editor, Sb::SCI_SETMARGINWIDTHN, kChangeMargin, kChangeWidth);
-  Sci(editor, Sb::SCI_SETMARGINMASKN, kChangeMargin, (1L << kModifiedMarker) | (1L << kSavedMarker));
+  Sci(editor, Sb::SCI_SETMARGINMASKN, kChangeMargin,
+      (1L << kModifiedMarker) | (1L << kSavedMarker));
   Sci(editor, Sb::SCI_MARKERDEFINE, kModifiedMarker, Sb::SC_MARK_FULLRECT);
   SetMarkerColours(editor, kModifiedMarker, kModifiedColour, kModifiedColour);
   Sci(editor, Sb::SCI_MARKERDEFINE, kSavedMarker, Sb::SC_MARK_FULLRECT);

@@ -76,10 +76,17 @@ LookTable MakeLookTable(const EditorComponent& editor) {
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
 }
@@ -194,8 +201,9 @@ QByteArray RenderHtmlDocument(EditorComponent& editor, const QString& title) {
   std::string text;
   std::vector<unsigned char> styles;
   for (long start = 0; start < length;) {
-    long end = Sci(editor, Sb::SCI_POSITIONFROMLINE,
-                   Sci(editor, Sb::SCI_LINEFROMPOSITION, std::min(length, start + kChunkBytes)) + 1);
+    long end =
+        Sci(editor, Sb::SCI_POSITIONFROMLINE,
+            Sci(editor, Sb::SCI_LINEFROMPOSITION, std::min(length, start + kChunkBytes)) + 1);
     if (end <= start || end > length) end = length;
     const auto count = static_cast<std::size_t>(end - start);
     // Pairs of (byte, style), then two zero bytes.

@@ -114,9 +114,12 @@ constexpr auto kRows = std::to_array<Row>({
 
 int NormalisedKey(const QKeyEvent& e) {
   switch (e.key()) {
-    case Qt::Key_Enter: return Qt::Key_Return;
-    case Qt::Key_Backtab: return Qt::Key_Tab;
-    default: return e.key();
+    case Qt::Key_Enter:
+      return Qt::Key_Return;
+    case Qt::Key_Backtab:
+      return Qt::Key_Tab;
+    default:
+      return e.key();
   }
 }
 
@@ -137,9 +140,8 @@ int DigitOfKey(const QKeyEvent& e) {
 }
 
 BoundKey LookUpKey(const QKeyEvent& e) {
-  const Qt::KeyboardModifiers mods =
-      e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                       Qt::MetaModifier);
+  const Qt::KeyboardModifiers mods = e.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                      Qt::AltModifier | Qt::MetaModifier);
   if (mods == kCtrlShift || mods == kCtrl || mods == kShiftAlt) {
     const int digit = DigitOfKey(e);
     if (digit >= 0) {

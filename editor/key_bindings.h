@@ -19,9 +19,9 @@ enum class EditorAction {
   PageTopExtend,
   PageBottom,
   PageBottomExtend,
-  SetBookmark,    // digit 0..9
-  GoToBookmark,   // digit 0..9
-  FoldToLevel,    // digit 0..9
+  SetBookmark,   // digit 0..9
+  GoToBookmark,  // digit 0..9
+  FoldToLevel,   // digit 0..9
   FoldCurrentBlock,
   MatchingBracket,
   SelectNormal,

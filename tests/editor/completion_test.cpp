@@ -1,4 +1,5 @@
-// Completion: prefix filtering with letter case, the single match, the empty entry, the list's look.
+// Completion: prefix filtering with letter case, the single match, the empty entry, the list's
+// look.
 #include <QListWidget>
 #include <QTest>
 

@@ -1,9 +1,10 @@
 // The HTML export: a valid document with the editor's own colours, entities and UTF-8 text.
+#include "editor/html_exporter.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <regex>
 
-#include "editor/html_exporter.h"
 #include "editor_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -39,7 +40,8 @@ std::string ShownText(const std::string& html) {
   const std::string code = html.substr(start, html.find("</pre>") - start);
   std::string text = std::regex_replace(code, std::regex("<[^>]*>"), "");
   for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), c);
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+      text.replace(at, std::strlen(entity), c);
   }
   return text;
 }
@@ -67,15 +69,20 @@ TEST_F(EditorTest, ExportShowsTheTextWithEntitiesAndTheEditorsColours) {
     const char* token;
     bool bold;
   } tokens[] = {
-      {"/* Привет, мир */", false}, {"// a &amp; b", false}, {"int", false},
-      {"42", false},                {"'x'", false},          {"\"&lt;ок&gt;\"", false},
+      {"/* Привет, мир */", false},
+      {"// a &amp; b", false},
+      {"int", false},
+      {"42", false},
+      {"'x'", false},
+      {"\"&lt;ок&gt;\"", false},
       {"#include &lt;iostream&gt;", true},
   };
   for (const auto& t : tokens) {
     SCOPED_TRACE(t.token);
     std::string plain = t.token;
     for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-      for (std::size_t at; (at = plain.find(entity)) != std::string::npos;) plain.replace(at, std::strlen(entity), c);
+      for (std::size_t at; (at = plain.find(entity)) != std::string::npos;)
+        plain.replace(at, std::strlen(entity), c);
     }
     const long pos = static_cast<long>(raw.find(plain));
     ASSERT_GE(pos, 0);

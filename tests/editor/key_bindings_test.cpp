@@ -1,10 +1,11 @@
 // Key presses sent to the editor as real key events.
+#include "editor/key_bindings.h"
+
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QTest>
 
 #include "editor/editor_ids.h"
-#include "editor/key_bindings.h"
 #include "editor_fixture.h"
 
 namespace editortest {
@@ -27,7 +28,8 @@ struct EditKeyCase {
 TEST_F(EditorTest, EditingKeysChangeTheTextAsBound) {
   const std::vector<EditKeyCase> cases = {
       {"ctrl_y_deletes_line", "a\nb\nc\n", 1, 0, Qt::Key_Y, kCtrl, "a\nc\n", 1, 0},
-      {"ctrl_shift_y_to_line_end", "abc def\nx\n", 0, 3, Qt::Key_Y, kCtrl | kShift, "abc\nx\n", 0, 3},
+      {"ctrl_shift_y_to_line_end", "abc def\nx\n", 0, 3, Qt::Key_Y, kCtrl | kShift, "abc\nx\n", 0,
+       3},
       {"ctrl_t_deletes_word", "abc def\n", 0, 0, Qt::Key_T, kCtrl, "def\n", 0, 0},
       {"ctrl_backspace_word_before", "abc def\n", 0, 7, Qt::Key_Backspace, kCtrl, "abc \n", 0, 4},
       {"ctrl_m_breaks_line", "ab\n", 0, 1, Qt::Key_M, kCtrl, "a\nb\n", 1, 0},
@@ -38,8 +40,8 @@ TEST_F(EditorTest, EditingKeysChangeTheTextAsBound) {
       {"backspace", "ab\n", 0, 1, Qt::Key_Backspace, Qt::NoModifier, "b\n", 0, 0},
       {"smart_tab_to_word_above", "int  x;\n\n", 1, 0, Qt::Key_Tab, Qt::NoModifier,
        "int  x;\n     \n", 1, 5},
-      {"tab_to_tab_stop_without_word_above", "\n", 0, 0, Qt::Key_Tab, Qt::NoModifier,
-       "        \n", 0, 8},
+      {"tab_to_tab_stop_without_word_above", "\n", 0, 0, Qt::Key_Tab, Qt::NoModifier, "        \n",
+       0, 8},
   };
   for (const EditKeyCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,7 +26,10 @@ const std::vector<TextCase> kTextCases = {
     {"one_empty_line", "\r\n", {""}, "\r\n"},
     {"empty_lines_around", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}, "\r\n\r\nx\r\n\r\n"},
     {"cyrillic", "Привет\r\nмир", {"Привет", "мир"}, "Привет\r\nмир\r\n"},
-    {"raw_cp866_bytes", "\x8f\xe0\xa8\r\n\xff", {"\x8f\xe0\xa8", "\xff"}, "\x8f\xe0\xa8\r\n\xff\r\n"},
+    {"raw_cp866_bytes",
+     "\x8f\xe0\xa8\r\n\xff",
+     {"\x8f\xe0\xa8", "\xff"},
+     "\x8f\xe0\xa8\r\n\xff\r\n"},
     {"nul_byte", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}, std::string("a\0b\r\n", 5)},
     {"trailing_blanks_kept", "  \r\nx  \r\n", {"  ", "x  "}, "  \r\nx  \r\n"},
 };
@@ -65,7 +68,10 @@ TEST_F(EditorTest, AppendAndInsertPutTheLineAtItsIndex) {
       {"append_after_typed_last_line", "a\nb", -1, "x", {"a", "b", "x"}},
       {"insert_before_typed_last_line", "a\nb", 1, "x", {"a", "x", "b"}},
       {"cyrillic_line", "a\n", 0, "строка", {"строка", "a"}},
-      {"line_with_trailing_blank", "a\n", 1, "  int numbers[4] {1, 2, 3, 4}; ",
+      {"line_with_trailing_blank",
+       "a\n",
+       1,
+       "  int numbers[4] {1, 2, 3, 4}; ",
        {"a", "  int numbers[4] {1, 2, 3, 4}; "}},
   };
   for (const InsertCase& c : cases) {
@@ -148,7 +154,8 @@ TEST_F(EditorTest, LoadLinesFromFileTakesTheBytesUnchanged) {
   testsupport::WriteBytes(name, "\x8f\xe0\xa8\xa2\xa5\xe2\r\nx\ry\n");
   editor->LoadLinesFromFile(name);
   EXPECT_EQ(Lines(), (LineVec{"\x8f\xe0\xa8\xa2\xa5\xe2", "x", "y"}));
-  EXPECT_TRUE(testsupport::BytesEqual("\x8f\xe0\xa8\xa2\xa5\xe2\r\nx\r\ny\r\n", editor->WholeText()));
+  EXPECT_TRUE(
+      testsupport::BytesEqual("\x8f\xe0\xa8\xa2\xa5\xe2\r\nx\r\ny\r\n", editor->WholeText()));
 
   editor->LoadText("keep\r\n");
   EXPECT_THROW(editor->LoadLinesFromFile(dir.file("missing.cpp")), platform::FileError);
