@@ -9,6 +9,23 @@
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
 #include "forms/unit1.h"
+#include "platform/errors.h"
+
+namespace {
+
+// The direct build commands report nothing of their own: every error is
+// discarded, except that no console can be shown at all, which the user must
+// hear about to mend the installation.
+void RunDiscardingErrors(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const platform::ConsoleUnavailableError&) {
+    throw;
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 BuildControls TForm1::Controls() {
   return BuildControls{
@@ -23,7 +40,7 @@ BuildControls TForm1::Controls() {
 }
 
 void TForm1::SpeedButton1Click() {
-  RunSilently([this] {
+  RunDiscardingErrors([this] {
     if (RadioButton1->isChecked()) {
       BuildControls controls = Controls();
       CompileSource(SourceKind::C, controls);
@@ -36,7 +53,7 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::SpeedButton2Click() {
-  RunSilently([this] {
+  RunDiscardingErrors([this] {
     std::optional<SourceKind> kind;
     if (RadioButton1->isChecked()) kind = SourceKind::C;
     if (RadioButton2->isChecked()) kind = SourceKind::Cpp;

@@ -144,13 +144,13 @@ class ConsoleProcess : public ChildProcess {
     std::string runner = programDir_ + "velmor-console";
     if (runner.find('/') == std::string::npos) runner = "./" + runner;
     if (!FindProgram(runner, searchPath)) {
-      throw ProcessError("Не найдена программа запуска консоли: \"" + runner + "\"");
+      throw ConsoleUnavailableError("Не найдена программа запуска консоли: \"" + runner + "\"");
     }
     const char* requested = std::getenv("VELMOR_TERMINAL");
     const std::string requestedName = requested != nullptr ? requested : "";
     const auto terminal = FindTerminal(requestedName, searchPath);
     if (!terminal) {
-      throw ProcessError(requestedName.empty()
+      throw ConsoleUnavailableError(requestedName.empty()
                              ? "Не найден эмулятор терминала: установите xterm"
                              : "Не найден эмулятор терминала \"" + requestedName + "\"");
     }

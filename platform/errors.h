@@ -31,6 +31,14 @@ class ProcessError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Nothing on this system can show a child's console (no terminal emulator, no
+// console runner): an installation problem, which even the otherwise silent
+// compile and run commands report.
+class ConsoleUnavailableError : public ProcessError {
+ public:
+  using ProcessError::ProcessError;
+};
+
 // "Unable to open file "NAME": REASON"
 std::string OpenFileMessage(const std::string& name, const std::string& reason);
 // "Unable to create file "NAME": REASON"

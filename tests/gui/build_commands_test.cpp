@@ -80,6 +80,19 @@ TEST_F(BuildCommandsTest, DirectCommandsDiscardTheirErrors) {
   EXPECT_EQ(form.StatusBarText().toStdString(), Exe(""));
 }
 
+TEST_F(BuildCommandsTest, DirectCommandsStillReportThatNoConsoleCanBeShown) {
+  StartWith("prog.cpp", "x\r\n");
+  RecordProcesses().failOn = "g++ prog.cpp -o " + Exe("prog");
+  form_->Action(QStringLiteral("MenuItem39"))->trigger();  // a tool that cannot start: silent
+  EXPECT_TRUE(ui_.errorReports.empty());
+
+  RecordProcesses().noConsole = true;
+  form_->Action(QStringLiteral("MenuItem39"))->trigger();
+  form_->Action(QStringLiteral("MenuItem41"))->trigger();
+  ASSERT_EQ(ui_.errorReports.size(), 2u);
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("no terminal emulator.")));
+}
+
 TEST_F(BuildCommandsTest, RunShowsAndStartsTheProgramWithoutWaiting) {
   TForm1& form = StartWith("prog.cpp", "x\r\n");
   form.RadioButton1->setChecked(true);

@@ -28,8 +28,11 @@ TForm1& MainWindowTest::Start(const std::vector<std::string>& args) {
   return *form_;
 }
 
-void MainWindowTest::RecordProcesses() {
-  form_->SetProcessForTesting(std::make_unique<RecordingProcess>(&processLog_));
+RecordingProcess& MainWindowTest::RecordProcesses() {
+  auto process = std::make_unique<RecordingProcess>(&processLog_);
+  RecordingProcess& recording = *process;
+  form_->SetProcessForTesting(std::move(process));
+  return recording;
 }
 
 std::string MainWindowTest::ProgramFolder() const {

@@ -24,7 +24,8 @@ class MainWindowTest : public ::testing::Test {
   // Creates the windows as the program does, the executable being ProgramFolder()/velmor.
   TForm1& Start(const std::vector<std::string>& args = {});
   // Replaces the window's child process by a recording one.
-  void RecordProcesses();
+  // Returns the recording process, owned by the window.
+  RecordingProcess& RecordProcesses();
 
   std::string ProgramFolder() const;  // without a trailing delimiter
   std::string SourceFolder() const;   // a second folder for sources, named with blanks and Cyrillic

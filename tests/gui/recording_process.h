@@ -15,6 +15,8 @@ class RecordingProcess : public platform::ChildProcess {
   std::vector<std::string>* log;
   // Start fails when the command's text equals this.
   std::string failOn;
+  // Every start fails as on a system without a terminal emulator.
+  bool noConsole = false;
   std::string current;
 
   explicit RecordingProcess(std::vector<std::string>* sink) : log(sink) {}
@@ -24,6 +26,7 @@ class RecordingProcess : public platform::ChildProcess {
     log->push_back("set " + command.text);
   }
   void Execute() override {
+    if (noConsole) throw platform::ConsoleUnavailableError("no terminal emulator");
     if (!failOn.empty() && current == failOn) throw platform::ProcessError("cannot start " + current);
     log->push_back("start");
   }
