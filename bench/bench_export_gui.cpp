@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,20 @@ void BM_InsertLineInTheMiddle(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertLineInTheMiddle)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A character typed near the end of a large file, through the editor's key handling
+// (change marks, trailing-blank trimming, completion): costs the keystroke, not the file.
+void BM_TypeNearTheEnd(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  editor.LoadText(Source(state.range(0)));
+  Sci(editor, Sb::SCI_GOTOLINE, Sci(editor, Sb::SCI_GETLINECOUNT) - 3);
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&editor, &press);
+  }
+  benchmark::DoNotOptimize(editor.LineCount());
+}
+BENCHMARK(BM_TypeNearTheEnd)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

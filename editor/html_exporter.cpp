@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
