@@ -145,6 +145,15 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
   if (exists && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
     ThrowCreate(name, ERROR_ACCESS_DENIED);
   }
+  if (exists) {
+    // The swap below needs to delete the old file; when someone holds it without delete
+    // sharing, fail before writing anything (Wine's ReplaceFileW would also leave a stray
+    // "rf*.tmp" beside it).
+    Handle probe(::CreateFileW(target.c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.valid()) ThrowCreate(name, ::GetLastError());
+  }
 
   std::wstring tempName;
   Handle h(CreateTemporary(target, tempName));
