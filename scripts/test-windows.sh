@@ -16,7 +16,7 @@ if [ -z "${VELMOR_WINE_STAGE:-}" ]; then
   bash scripts/setup.sh --windows
   cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-posix.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)"
   command -v xvfb-run >/dev/null || fail "xvfb-run not found (scripts/setup.sh installs xvfb)"
   # A console made with a new window has a keyboard and a screen only on a display;
