@@ -1,8 +1,7 @@
 // Files and folders named with Cyrillic letters, blanks and letters outside the ANSI code page on
 // Windows: existence, whole reads, the safe replacing write, sharing, and the current directory.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,9 +130,9 @@ TEST(WinFiles, ReadSharesWithReadersOnly) {
     bool readable;
   } const cases[] = {{GENERIC_READ, true}, {GENERIC_WRITE, false}};
   for (const auto& c : cases) {
-    HANDLE other = ::CreateFileW(WideFromUtf8(file).c_str(), c.access,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE other =
+        ::CreateFileW(WideFromUtf8(file).c_str(), c.access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     if (c.readable) {
       EXPECT_TRUE(BytesEqual(kOld, platform::ReadWholeFile(file)));
@@ -180,8 +179,8 @@ TEST(WinFiles, SaveCurrentFileUnderAnyName) {
     SCOPED_TRACE(name);
     AppState.CurrentFile = temp.file(name);
     SaveCurrentFile(editor);
-    EXPECT_TRUE(BytesEqual("// \x8F\xE0\xA8\xA2\xA5\xE2\r\nint main() {}\r\n",
-                           Read(AppState.CurrentFile)));
+    EXPECT_TRUE(
+        BytesEqual("// \x8F\xE0\xA8\xA2\xA5\xE2\r\nint main() {}\r\n", Read(AppState.CurrentFile)));
   }
   AppState.CurrentFile.clear();
 }

@@ -57,9 +57,7 @@ BuildFixture::~BuildFixture() {
   AppState.CompilerDir.clear();
 }
 
-void BuildFixture::UseSource(const std::string& name) {
-  AppState.CurrentFile = SourcePath(name);
-}
+void BuildFixture::UseSource(const std::string& name) { AppState.CurrentFile = SourcePath(name); }
 
 void BuildFixture::UseCompilerDir(bool on) { AppState.CompilerDir = on ? compilerDir_ : ""; }
 

@@ -1,11 +1,12 @@
 // The direct compile, run and compile-and-run through CreateProcess with stand-in tools: names,
 // folders, order, which start is waited for, and that a wait means the child started last.
+#include "buildtools/build_steps.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "app/app_state.h"
-#include "buildtools/build_steps.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/wine/build_fixture.h"
@@ -68,7 +69,10 @@ TEST_F(BuildStepsTest, DirectCompileWaitsForEachToolBeforeTheNext) {
     std::vector<std::string> leftRunning;  // held and running after the command returned
     std::vector<std::string> events;
   } const cases[] = {
-      {true, true, {"g++", "strip"}, {"upx"},
+      {true,
+       true,
+       {"g++", "strip"},
+       {"upx"},
        {"start g++", "end g++ 0", "start strip", "end strip 0", "start upx", "end upx 0"}},
       {true, false, {"g++"}, {"strip"}, {"start g++", "end g++ 0", "start strip", "end strip 0"}},
       {false, true, {"g++"}, {"upx"}, {"start g++", "end g++ 0", "start upx", "end upx 0"}},
@@ -126,8 +130,7 @@ TEST_F(BuildStepsTest, CompileAndRunWaitsForTheToolStartedLast) {
   struct Case {
     bool strip, compress;
     std::vector<std::string> waitedFor;  // by the wait between compiling and running
-  } const cases[] = {
-      {true, true, {"upx"}}, {true, false, {"strip"}}, {false, false, {}}};
+  } const cases[] = {{true, true, {"upx"}}, {true, false, {"strip"}}, {false, false, {}}};
   UseSource("Привет мир.cpp");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.strip ? "strip " : "") + (c.compress ? "upx" : ""));
@@ -151,7 +154,8 @@ TEST_F(BuildStepsTest, CompileAndRunWaitsForTheToolStartedLast) {
   }
 }
 
-// The source named with "/" or relative to the current directory is found and compiled where it lies.
+// The source named with "/" or relative to the current directory is found and compiled where it
+// lies.
 TEST_F(BuildStepsTest, CompileEntersTheSourceFolderHoweverItIsSpelled) {
   std::string slashes = sourceDir_;
   for (auto& ch : slashes) {
@@ -173,8 +177,9 @@ TEST_F(BuildStepsTest, CompileEntersTheSourceFolderHoweverItIsSpelled) {
     CompileSource(SourceKind::Cpp, controls_);
     process_->WaitOnExit(nullptr);
 
-    EXPECT_EQ(log_.Calls(), std::vector<ToolCall>{Call("g++", PathToolPath("g++"),
-                                                       {"Привет мир.cpp", "-o", "Привет мир.exe"})});
+    EXPECT_EQ(log_.Calls(),
+              std::vector<ToolCall>{
+                  Call("g++", PathToolPath("g++"), {"Привет мир.cpp", "-o", "Привет мир.exe"})});
     EXPECT_EQ(platform::CurrentDir(), sourceDir_);
   }
 }

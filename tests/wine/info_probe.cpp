@@ -10,8 +10,8 @@
 
 int main(int argc, char** argv) {
   std::wstring out(32768, L'\0');
-  out.resize(::GetEnvironmentVariableW(L"VELMOR_PROBE_OUT", out.data(),
-                                       static_cast<DWORD>(out.size())));
+  out.resize(
+      ::GetEnvironmentVariableW(L"VELMOR_PROBE_OUT", out.data(), static_cast<DWORD>(out.size())));
   if (out.empty()) return 2;
   std::string text = platform::ExecutablePath() + "\n";
   for (const auto& arg : platform::CommandLineArguments(argc, argv)) text += arg + "\n";

@@ -1,4 +1,5 @@
-// Source names that a command line or a script could split or expand, with what each tool must receive.
+// Source names that a command line or a script could split or expand, with what each tool must
+// receive.
 #pragma once
 
 #include <string>

@@ -1,8 +1,7 @@
 // The program's own path and arguments read as UTF-16, the folder rules on real paths, and the two
 // files beside a program that lies in a drive's root folder.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "app/app_state.h"
 #include "app/config_files.h"
@@ -58,7 +57,9 @@ TEST(ProgramInfo, PathAndArgumentsKeepEveryLetter) {
 // beside the program are found under that name.
 TEST(ProgramInfo, ProgramAtADriveRoot) {
   const auto drive = ScratchDrive();
-  if (!drive) GTEST_SKIP() << "no scratch drive (VELMOR_TEST_DRIVE; scripts/test-windows.sh maps one)";
+  if (!drive) {
+    GTEST_SKIP() << "no scratch drive (VELMOR_TEST_DRIVE; scripts/test-windows.sh maps one)";
+  }
   TempDir temp;
   const std::string root = *drive + "\\";
   const std::string exe = root + "velmor-probe.exe";

@@ -2,6 +2,7 @@
 #include "tests/wine/script_console.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses (a separate block keeps include sorting from moving it).
 #include <tlhelp32.h>
 
 #include "platform/win_text.h"

@@ -1,5 +1,6 @@
-// compile_run.bat and run.bat written by the program and run by the command interpreter in a console
-// of its own, exactly as the program starts them: what every tool receives, and what the console shows.
+// compile_run.bat and run.bat written by the program and run by the command interpreter in a
+// console of its own, exactly as the program starts them: what every tool receives, and what the
+// console shows.
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
@@ -69,8 +70,8 @@ TEST_F(ScriptsTest, RunScriptStartsTheProgramInTheSourceFolder) {
     WriteRunScript(CutOf(c.kind), controls_);
     StartAndWait(AppState.RunBatName);
 
-    EXPECT_EQ(log_.Calls(),
-              std::vector<ToolCall>{Call(c.program, SourcePath(std::string(c.program) + ".exe"), {})});
+    EXPECT_EQ(log_.Calls(), std::vector<ToolCall>{
+                                Call(c.program, SourcePath(std::string(c.program) + ".exe"), {})});
   }
 }
 
@@ -97,8 +98,7 @@ TEST_F(ScriptsTest, ConsoleShowsTheBannersInCp866) {
 
     ASSERT_TRUE(console.Answered())
         << "the script's console had no screen: run the tests on a display (xvfb-run)";
-    const std::string expected =
-        testsupport::ReadBytes(testsupport::DataDir() / "wine" / c.screen);
+    const std::string expected = testsupport::ReadBytes(testsupport::DataDir() / "wine" / c.screen);
     // Lined up at the first non-empty line; the prompt line above it holds a temporary path.
     const std::size_t blanks = expected.find_first_not_of("\r\n") / 2;
     const std::size_t anchorEnd = expected.find("\r\n", blanks * 2);

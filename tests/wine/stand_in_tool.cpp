@@ -9,6 +9,7 @@
 // gcc and g++ answer --version and "compile" by copying themselves to the -o name when every
 // input file exists; strip and upx need their file to exist. Plain ASCII reaches the console only.
 #include <windows.h>
+// After windows.h, whose types it uses (a separate block keeps include sorting from moving it).
 #include <shellapi.h>
 
 #include <string>
@@ -55,7 +56,9 @@ std::wstring OwnName(const std::wstring& path) {
   return name;
 }
 
-bool Is(const std::wstring& name, const wchar_t* tool) { return ::lstrcmpiW(name.c_str(), tool) == 0; }
+bool Is(const std::wstring& name, const wchar_t* tool) {
+  return ::lstrcmpiW(name.c_str(), tool) == 0;
+}
 
 bool Exists(const std::wstring& file) {
   const DWORD attrs = ::GetFileAttributesW(file.c_str());
@@ -120,7 +123,8 @@ int main() {
   ::LocalFree(argv);
 
   std::string record = "start";
-  for (const auto& field : {name, self, CurrentDirectory()}) record.append("\t").append(Utf8(field));
+  for (const auto& field : {name, self, CurrentDirectory()})
+    record.append("\t").append(Utf8(field));
   for (const auto& arg : args) record.append("\t").append(Utf8(arg));
   Append(log, record.append("\n"));
 

@@ -108,8 +108,8 @@ unsigned long RunAndWait(const std::string& commandLine) {
 std::string FullPath(const std::string& path) {
   const std::wstring wide = WideFromUtf8(path);
   std::wstring full(::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                 nullptr));
+  full.resize(
+      ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
   return Utf8FromWide(full);
 }
 
@@ -144,8 +144,7 @@ std::vector<ToolCall> ToolLog::Calls() const {
   std::vector<ToolCall> calls;
   for (const auto& r : Records()) {
     if (r[0] != "start" || r.size() < 4) continue;
-    calls.push_back(
-        {r[1], FullPath(r[2]), r[3], std::vector<std::string>(r.begin() + 4, r.end())});
+    calls.push_back({r[1], FullPath(r[2]), r[3], std::vector<std::string>(r.begin() + 4, r.end())});
   }
   return calls;
 }
@@ -161,8 +160,8 @@ bool ToolLog::Running(const std::string& tool) const {
 void ToolLog::Clear() const { ::DeleteFileW(WideFromUtf8(path_).c_str()); }
 
 void ToolLog::Hold(const std::string& tool) const {
-  HANDLE h = ::CreateFileW(WideFromUtf8(path_ + ".hold-" + tool).c_str(), GENERIC_WRITE, 0,
-                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileW(WideFromUtf8(path_ + ".hold-" + tool).c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail("cannot hold " + tool);
   ::CloseHandle(h);
 }
