@@ -115,12 +115,20 @@ TEST_F(BuildStepsTest, RunStartsTheProgramByItsNameInTheSourceFolder) {
   }
 }
 
-TEST_F(BuildStepsTest, RunWithoutAProgramFailsAndTheHeaderKindStartsNothing) {
+// What cannot be started fails with ProcessError, after the steps before it are done.
+TEST_F(BuildStepsTest, StartFailuresAndTheHeaderKind) {
   UseSource("Привет мир.cpp");
   platform::SetCurrentDir(pathDir_);
-  EXPECT_THROW(RunProgram(SourceKind::Cpp, controls_), platform::ProcessError);
+  EXPECT_THROW(RunProgram(SourceKind::Cpp, controls_), platform::ProcessError);  // not compiled
   RunProgram(std::nullopt, controls_);
   EXPECT_EQ(platform::CurrentDir(), sourceDir_);  // the folder is entered all the same
+
+  AppState.CompilerDir = sourceDir_;  // no bin\g++ there
+  EXPECT_THROW(CompileSource(SourceKind::Cpp, controls_), platform::ProcessError);
+  EXPECT_TRUE(platform::FileExists(SourcePath("Привет мир.cpp")));  // saved before
+
+  process_->SetCommandLine({});
+  EXPECT_THROW(process_->Execute(), platform::ProcessError);
   process_->WaitOnExit(nullptr);
   EXPECT_TRUE(log_.Events().empty());
 }
