@@ -119,12 +119,24 @@ same_bytes() {
        "$((expected_size < actual_size ? expected_size : actual_size)):" \
        "one ends there ($expected_size bytes expected, $actual_size found)"
 }
-# Sends keys to the main window. Wine takes keys only for its active window, and an X focus change
-# does not activate an unmanaged window once another (a console) was active: a click on the title
-# bar does, as on Windows.
+# Sends keys to the main window. Wine gives keys only to its active window, and an X focus change
+# does not activate an unmanaged window once another (a console) was active: a click does, as on
+# Windows. It goes to an empty spot of the toolbar panel, right of "F-", where it changes nothing,
+# and is repeated until Wine draws the title bar as active (blue, not gray).
+caption_is_active() {
+  local pixel
+  pixel=$(import -window root -crop 1x1+600+8 +repage -depth 8 txt:- 2>/dev/null | tail -1)
+  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
+  [ $((BASH_REMATCH[3] - BASH_REMATCH[1])) -gt 80 ]
+}
+activate_main_window() {
+  xdotool windowfocus "$main_window" 2>/dev/null
+  xdotool mousemove 1000 55 click 1
+  sleep 0.2
+  caption_is_active
+}
 press() {
-  xdotool windowfocus --sync "$main_window" || fail "cannot focus the main window"
-  xdotool mousemove --window "$main_window" 300 12 click 1
+  wait_until 15 "the main window could not be made active for the keys $*" activate_main_window
   xdotool key --clearmodifiers "$@"
 }
 # The stand-ins' log holds <n> lines (they append one line per call).
@@ -160,8 +172,9 @@ say "screenshot: $build/velmor-wine.png"
 
 # --- Ctrl+S: the file is rewritten as CP866 with CR LF after every line.
 press ctrl+s
-wait_until 30 "Ctrl+S did not rewrite the source" \
-  bash -c '[ "$(wc -c <"$1")" -eq "$(wc -c <"$2")" ]' _ "$source_file" "$data/saved.cpp"
+# The save replaces the file, which may be missing for a moment.
+saved_size_reached() { [ "$(size_of "$source_file")" -eq "$(size_of "$data/saved.cpp")" ]; }
+wait_until 30 "Ctrl+S did not rewrite the source" saved_size_reached
 same_bytes "$data/saved.cpp" "$source_file" "the saved source"
 say "Ctrl+S: saved byte for byte"
 
