@@ -38,25 +38,9 @@ standins=$build/standins
 [ -f "$standins/standin_tool.exe" ] || fail "the stand-in tools are missing in $standins"
 
 # --- Wine: a prefix of this build folder's own, Russian code pages (ANSI 1251, OEM 866).
-unset LC_ALL LANGUAGE
-export LANG=ru_RU.UTF-8
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-if [ ! -f "$WINEPREFIX/.velmor-ready" ]; then
-  say "making the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set the prefix up"
-  timeout 120 wineserver -w || fail "wineserver did not finish the prefix set-up"
-  # Wine does not find the fonts of fonts-wine by itself: without them text falls back to a serif.
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" ||
-    fail "cannot copy Wine's fonts (fonts-wine) into the prefix"
-  # There is no window manager on the virtual display: Wine then places, frames and maximises the
-  # windows itself, so the main window is shown maximised with its title bar, as on Windows.
-  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 ||
-    fail "cannot set Wine's X11 driver to unmanaged windows"
-  timeout 60 wineserver -w || fail "wineserver did not finish the prefix set-up"
-  touch "$WINEPREFIX/.velmor-ready"
-fi
+# shellcheck source=scripts/wine-prefix.sh
+. "$root/scripts/wine-prefix.sh"
+velmor_wine_prefix "$build" --windows-programs
 # One wineserver for the whole stage, ended with everything it runs however the script ends. Wine's
 # helper processes start with the first program, which gets no pipe of ours to hold open.
 trap 'wineserver -k 2>/dev/null || true' EXIT

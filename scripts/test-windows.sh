@@ -29,18 +29,9 @@ for tool in wine wineserver wineboot ctest; do
   command -v "$tool" >/dev/null || fail "$tool not found (scripts/setup.sh --windows installs it)"
 done
 
-unset LC_ALL LANGUAGE
-export LANG=ru_RU.UTF-8
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-
-if [ ! -f "$WINEPREFIX/.velmor-ready" ]; then
-  say "making the Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set the prefix up"
-  timeout 120 wineserver -w || fail "wineserver did not finish the prefix set-up"
-  touch "$WINEPREFIX/.velmor-ready"
-fi
+# shellcheck source=scripts/wine-prefix.sh
+. "$root/scripts/wine-prefix.sh"
+velmor_wine_prefix "$build"
 
 # Drive V: is a temporary folder of this run, so that a test can put a program in a drive's root.
 scratch=$(mktemp -d)
