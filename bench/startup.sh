@@ -3,8 +3,9 @@
 # program's resident memory then, over several runs under a virtual X display.
 #   bench/startup.sh [PROGRAM] [RUNS]     (default: build/bin/velmor, 5 runs)
 set -euo pipefail
+program=$(realpath "${1:-$(dirname "$0")/../build/bin/velmor}")
 cd "$(dirname "$0")/.."
-program=${1:-build/bin/velmor}
+[ -x "$program" ] || { echo "startup.sh: no program at $program" >&2; exit 1; }
 runs=${2:-5}
 file=$(mktemp -d)/summa.cpp
 cp samples/summa.cpp "$file"
@@ -13,7 +14,8 @@ xvfb-run -a -s "-screen 0 1400x800x24" bash -c '
   for i in $(seq "$runs"); do
     start=$(date +%s.%N)
     "$program" "$file" >/dev/null 2>&1 & pid=$!
-    xdotool search --sync --onlyvisible --name "summa" >/dev/null
+    timeout 20 xdotool search --sync --onlyvisible --name "summa" >/dev/null ||
+      { echo "run $i: no window within 20 s"; kill $pid; exit 1; }
     shown=$(date +%s.%N)
     sleep 0.5
     rss=$(awk "/VmRSS/ {print \$2}" /proc/$pid/status)

@@ -24,7 +24,7 @@ struct MenuRow {
   QKeySequence shortcut = {};
 };
 
-struct MenuSpec {
+struct MenuDef {
   const char* name;
   const char* caption;
   std::vector<MenuRow> rows;
@@ -32,7 +32,7 @@ struct MenuSpec {
 
 MenuRow Separator(const char* name) { return {name, "-", -1, nullptr}; }
 
-std::vector<MenuSpec> MainMenuRows() {
+std::vector<MenuDef> MainMenuRows() {
   return {
       {"MenuItem13", "Файл",
        {{"MenuItem25", "first.cpp", 6, &TForm1::SpeedButton10Click},
@@ -148,12 +148,12 @@ void TForm1::BuildMenus() {
       action->setObjectName(QLatin1String(row.name));
     }
   };
-  for (const MenuSpec& spec : MainMenuRows()) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(spec.caption));
-    menu->setObjectName(QLatin1String(spec.name));
+  for (const MenuDef& menuDef : MainMenuRows()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(menuDef.caption));
+    menu->setObjectName(QLatin1String(menuDef.name));
     menu->setStyle(menuStyle);
-    menu->menuAction()->setObjectName(QLatin1String(spec.name));
-    addRows(menu, spec.rows, false);
+    menu->menuAction()->setObjectName(QLatin1String(menuDef.name));
+    addRows(menu, menuDef.rows, false);
   }
   // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
   for (QAction* action : bar->actions()) addActions(action->menu()->actions());
