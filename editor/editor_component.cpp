@@ -98,7 +98,7 @@ void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
     throw platform::IndexError("Invalid stringlist index " + std::to_string(index));
   }
   std::string piece = LfText(line);
-  if (piece.empty()) piece = "\n";
+  if (piece.empty()) piece.push_back('\n');
   if (index < count) {
     const long position = Sci(*this, Sb::SCI_POSITIONFROMLINE, static_cast<long>(index));
     SciText(*this, Sb::SCI_INSERTTEXT, position, piece.c_str());
