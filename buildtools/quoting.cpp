@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/errors.h"
+#include "platform/shell_words.h"
 
 namespace buildtools {
 namespace {
@@ -18,13 +19,6 @@ bool IsAsciiAlnum(unsigned char c) {
 bool IsWindowsSafe(unsigned char c) {
   constexpr std::string_view kSafe = "_.-\\:+~";
   return IsAsciiAlnum(c) || c >= 0x80 || kSafe.find(static_cast<char>(c)) != kSafe.npos;
-}
-
-// Characters /bin/sh takes literally anywhere in a word ("~", "#" and "=" are
-// special at some positions, so they are quoted too).
-bool IsLinuxSafe(unsigned char c) {
-  constexpr std::string_view kSafe = "_.-/+:,@%";
-  return IsAsciiAlnum(c) || kSafe.find(static_cast<char>(c)) != kSafe.npos;
 }
 
 bool AllOf(std::string_view name, bool (*safe)(unsigned char)) {
@@ -57,19 +51,6 @@ std::string QuoteForWindows(std::string_view name, QuoteTarget target) {
   return out;
 }
 
-std::string SingleQuoted(std::string_view name) {
-  std::string out = "'";
-  for (const char c : name) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  out += '\'';
-  return out;
-}
-
 bool IsPrintableAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 
 // "$(printf '...')": pure ASCII on the script's side, the exact bytes on the
@@ -97,9 +78,8 @@ std::string PrintfWord(std::string_view name) {
 }
 
 std::string QuoteForLinux(std::string_view name, QuoteTarget target) {
-  if (!name.empty() && AllOf(name, IsLinuxSafe)) return std::string(name);
   if (target == QuoteTarget::Script && !AllOf(name, IsPrintableAscii)) return PrintfWord(name);
-  return SingleQuoted(name);
+  return platform::ShellWord(name);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/shell_words.h"
+
 namespace platform {
 namespace {
 
@@ -25,17 +27,6 @@ std::string ResolvedBaseName(const std::string& path) {
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) == nullptr) return BaseName(path);
   return BaseName(resolved);
-}
-
-bool IsPlainShellWord(std::string_view word) {
-  if (word.empty()) return false;
-  for (const char c : word) {
-    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                       c == '_' || c == '.' || c == '-' || c == '/' || c == '+' || c == ':' ||
-                       c == ',' || c == '@' || c == '%';
-    if (!plain) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -121,19 +112,7 @@ std::string ShellJoin(const std::vector<std::string>& words) {
   std::string out;
   for (const auto& word : words) {
     if (!out.empty()) out += ' ';
-    if (IsPlainShellWord(word)) {
-      out += word;
-      continue;
-    }
-    out += '\'';
-    for (const char c : word) {
-      if (c == '\'') {
-        out += "'\\''";
-      } else {
-        out += c;
-      }
-    }
-    out += '\'';
+    out += ShellWord(word);
   }
   return out;
 }
