@@ -31,7 +31,7 @@ void CentreLine(QsciScintillaBase& editor, long line) {
   Sci(editor, Sb::SCI_SETFIRSTVISIBLELINE, std::max(0L, shown - half));
 }
 
-EditorSearch::EditorSearch(QsciScintillaBase& editor) : QObject(&editor), editor_(editor) {
+EditorSearch::EditorSearch(QsciScintillaBase& editor) : editor_(editor) {
   connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int, const char*, int, int, int, int, int, int, int) { stale_ = true; });
   connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {

@@ -20,6 +20,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   BuildLayout();
   BuildMenus();
   BindCommands();
+  BuildEditorAids();
   FormCreate();
 }
 

@@ -40,6 +40,7 @@ BuildControls TForm1::Controls() {
 }
 
 void TForm1::SpeedButton1Click() {
+  if (!RadioButton3->isChecked() && !MayOverwriteCurrentFile()) return;
   RunDiscardingErrors([this] {
     if (RadioButton1->isChecked()) {
       BuildControls controls = Controls();
@@ -69,6 +70,7 @@ void TForm1::SpeedButton7Click() {
 }
 
 void TForm1::SpeedButton8Click() {
+  if (!RadioButton3->isChecked() && !MayOverwriteCurrentFile()) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
   if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
@@ -77,6 +79,7 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton11Click() {
+  if (!RadioButton3->isChecked() && !MayOverwriteCurrentFile()) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
   if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);

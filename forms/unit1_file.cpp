@@ -34,10 +34,12 @@ void TForm1::OpenFile() {
   if (AppState.FileExt == ".h") RadioButton3->setChecked(true);
   ReadCurrentFileIntoEditor(*SynEdit1);
   setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
+  AfterFileRead(true);
   platform::SetCurrentDir(platform::DirectoryPart(AppState.CurrentFile, Style()));
 }
 
 void TForm1::SpeedButton6Click() {
+  if (!MayReplaceText()) return;
   FileDialogRequest request;
   if (RadioButton1->isChecked()) request.filter = QStringLiteral("СИ|*.c|Все(*.*)|*.*");
   if (RadioButton2->isChecked()) request.filter = QStringLiteral("С++|*.cpp|Все(*.*)|*.*");
@@ -76,6 +78,8 @@ void TForm1::SpeedButton4Click() {
     const std::optional<QString> chosen = Ui().SaveFileName(this, request);
     if (!chosen) return;
     AppState.CurrentFile = ToUtf8(*chosen);
+  } else if (!MayOverwriteCurrentFile()) {
+    return;
   }
   SaveCurrentFile(*SynEdit1);
 }
@@ -94,6 +98,7 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::SpeedButton10Click() {
+  if (!MayReplaceText()) return;
   const platform::PathStyle style = Style();
   RadioButton2->setChecked(true);
   AppState.ScriptLines = std::make_unique<platform::StringList>();
@@ -120,6 +125,7 @@ void TForm1::SpeedButton10Click() {
     ReadCurrentFileIntoEditor(*SynEdit1);
   }
   setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
+  AfterFileRead(true);
 }
 
 namespace {
@@ -135,6 +141,14 @@ void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::strin
 
 }  // namespace
 
-void TForm1::Button4Click() { ReReadCurrentFile(*SynEdit1, &DecodeCp866); }
+void TForm1::Button4Click() {
+  if (!MayReplaceText()) return;
+  ReReadCurrentFile(*SynEdit1, &DecodeCp866);
+  AfterFileRead(false);
+}
 
-void TForm1::Button1Click() { ReReadCurrentFile(*SynEdit1, &DecodeCp1251); }
+void TForm1::Button1Click() {
+  if (!MayReplaceText()) return;
+  ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
+  AfterFileRead(false);
+}
