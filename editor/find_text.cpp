@@ -5,6 +5,12 @@
 
 namespace {
 
+// Each match would otherwise check the whole text for valid UTF-16 first, which makes stepping
+// through the matches of a large text quadratic, and fails on the lone low surrogates that stand
+// for invalid bytes (see Utf16Text); a lone low surrogate is read as one character.
+constexpr QRegularExpression::MatchOptions kNoSubjectCheck =
+    QRegularExpression::DontCheckSubjectStringMatchOption;
+
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 }  // namespace
@@ -31,7 +37,8 @@ std::optional<TextSpan> TextFinder::RawNext(const QString& text, qsizetype from)
     if (found < 0) return std::nullopt;
     return TextSpan{found, options_.pattern.size()};
   }
-  const QRegularExpressionMatch match = regex_.match(text, from);
+  const QRegularExpressionMatch match =
+      regex_.match(text, from, QRegularExpression::NormalMatch, kNoSubjectCheck);
   if (!match.hasMatch()) return std::nullopt;
   return TextSpan{match.capturedStart(), match.capturedLength()};
 }
@@ -96,7 +103,7 @@ QString TextFinder::Replacement(const QString& text, const TextSpan& match,
   if (!options_.regex) return with;
   const QRegularExpressionMatch found =
       regex_.match(text, match.start, QRegularExpression::NormalMatch,
-                   QRegularExpression::AnchorAtOffsetMatchOption);
+                   QRegularExpression::AnchorAtOffsetMatchOption | kNoSubjectCheck);
   if (!found.hasMatch()) return with;
   return ExpandGroups(with, found);
 }

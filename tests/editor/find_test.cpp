@@ -157,6 +157,17 @@ TEST_F(EditorSearchTest, StepsWrapAtBothEndsAndCountTheSelectedMatch) {
   EXPECT_EQ(CaretScintillaLine(), 3) << "nothing found leaves the selection";
 }
 
+TEST_F(EditorSearchTest, ExpressionsWorkPastBytesThatAreNotUtf8) {
+  editor->LoadText("a\xFF\xD0 ж\nbb ЖЖ\n");
+  EditorSearch search(*editor);
+  PutCaret(0, 0);
+  ASSERT_TRUE(search.Find(TextFinder(Opt("ж+", false, false, true)), EditorSearch::Step::Next));
+  EXPECT_EQ(SelStart(), 4);
+  ASSERT_TRUE(search.Find(TextFinder(Opt("ж+", false, false, true)), EditorSearch::Step::Next));
+  EXPECT_EQ(Selected(), QString::fromUtf8("ЖЖ"));
+  EXPECT_EQ(SelStart(), 10);
+}
+
 TEST_F(EditorSearchTest, HighlightMarksEveryMatchAndClears) {
   editor->LoadText("ab ab\nab\n");
   EditorSearch search(*editor);
