@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxHighlights = 100'000;
 constexpr long kHighlightMarginLines = 50;
+constexpr std::size_t kMaxPieces = 256;
 
 bool LineOnScreen(const QsciScintillaBase& editor, long line) {
   const long first = Sci(editor, Sb::SCI_GETFIRSTVISIBLELINE);
@@ -35,8 +36,9 @@ EditorSearch::EditorSearch(QsciScintillaBase& editor) : editor_(editor) {
   connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int, const char*, int, int, int, int, int, int, int) { stale_ = true; });
   connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    // The byte length decides here: scrolling must not take the text afresh after each edit.
     if ((updated & Sb::SC_UPDATE_V_SCROLL) && highlighted_ &&
-        Text().Text().size() > kHighlightAllLimit) {
+        Sci(editor_, Sb::SCI_GETLENGTH) > kHighlightAllLimit) {
       HighlightVisible();
     }
   });
@@ -129,7 +131,7 @@ void EditorSearch::Highlight(const TextFinder& finder) {
   ClearHighlight();
   if (!finder.CanSearch()) return;
   highlighted_ = finder;
-  if (Text().Text().size() > kHighlightAllLimit) {
+  if (Sci(editor_, Sb::SCI_GETLENGTH) > kHighlightAllLimit) {
     HighlightVisible();
   } else {
     HighlightRange(finder, 0, Text().Text().size());
@@ -230,6 +232,24 @@ qsizetype EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with
   });
   closeBlock();
   if (pieces.empty()) return 0;
+  if (pieces.size() > kMaxPieces) {
+    // Many thousands of edits cost seconds in the editor (undo records, change marks per edit):
+    // join neighbouring pieces, with the unchanged text between them, into a few hundred.
+    const char* doc =
+        static_cast<const char*>(editor_.SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER));
+    const std::size_t group = (pieces.size() + kMaxPieces - 1) / kMaxPieces;
+    std::vector<Piece> joined;
+    for (std::size_t i = 0; i < pieces.size(); i += group) {
+      Piece piece = std::move(pieces[i]);
+      for (std::size_t j = i + 1; j < std::min(i + group, pieces.size()); ++j) {
+        piece.bytes.append(doc + piece.end, pieces[j].start - piece.end);
+        piece.bytes.append(pieces[j].bytes);
+        piece.end = pieces[j].end;
+      }
+      joined.push_back(std::move(piece));
+    }
+    pieces = std::move(joined);
+  }
 
   const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
   const long caretLine = Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret);

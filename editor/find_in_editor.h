@@ -27,7 +27,7 @@ class EditorSearch : public QObject {
     qsizetype current = 0;  // 1-based number of the selected match; 0 when the selection is none
   };
 
-  // Texts above this many UTF-16 units get their matches highlighted only
+  // Texts above this many bytes get their matches highlighted only
   // around the visible lines (and again after each scroll).
   static constexpr qsizetype kHighlightAllLimit = 2'000'000;
 

@@ -74,7 +74,10 @@ void TForm1::BuildSearchCommands() {
   StatusBar1->addPermanentWidget(CaretText);
   // A long status text is cut at its right end rather than pushing the position away.
   StatusText->setMinimumWidth(1);
-  connect(SynEdit1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { UpdateCaretText(); });
+  // Scrolling alone moves neither caret nor selection.
+  connect(SynEdit1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & (Sb::SC_UPDATE_CONTENT | Sb::SC_UPDATE_SELECTION)) UpdateCaretText();
+  });
   UpdateCaretText();
 }
 

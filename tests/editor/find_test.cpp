@@ -211,6 +211,20 @@ TEST_F(EditorSearchTest, ReplaceAllIsOneUndoStepAndKeepsOtherLines) {
   }
 }
 
+TEST_F(EditorSearchTest, ReplaceAllOverManyLinesKeepsTheLinesBetweenTheMatches) {
+  std::string before, after;
+  for (int i = 0; i < 1500; ++i) {
+    before += i % 3 == 0 ? "a счёт b\n" : "keep " + std::to_string(i) + "\n";
+    after += i % 3 == 0 ? "a итог b\n" : "keep " + std::to_string(i) + "\n";
+  }
+  editor->LoadText(before);
+  EditorSearch search(*editor);
+  EXPECT_EQ(search.ReplaceAll(TextFinder(Opt("СЧЁТ")), QStringLiteral("итог")), 500);
+  EXPECT_EQ(Raw(), after);
+  editor->undo();
+  EXPECT_EQ(Raw(), before);
+}
+
 TEST_F(EditorSearchTest, ReplaceCurrentReplacesOnlyASelectedMatchThenMovesOn) {
   editor->LoadText("a1 b a2\n");
   EditorSearch search(*editor);
