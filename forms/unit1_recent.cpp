@@ -72,8 +72,10 @@ void TForm1::OpenRecentFile(const QString& name) {
 
 void TForm1::OpenNamedFile(const QString& name) {
   if (!MayReplaceText()) return;
-  AppState.CurrentFile = name.toUtf8().toStdString();
-  AppState.FileExt = platform::Extension(AppState.CurrentFile, platform::NativeValues().pathStyle);
+  const platform::PathStyle style = platform::NativeValues().pathStyle;
+  // Dropped names come with "/" on every system; the program keeps the system's delimiters.
+  AppState.CurrentFile = platform::NativeSeparators(name.toUtf8().toStdString(), style);
+  AppState.FileExt = platform::Extension(AppState.CurrentFile, style);
   OpenFile();
 }
 

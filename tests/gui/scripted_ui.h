@@ -28,6 +28,8 @@ class ScriptedUi : public UiSeam {
   std::vector<QString> externalChangeQuestions;
   std::deque<std::optional<int>> lineAnswers;
   std::vector<int> lineRangeAsked;  // the last line the go-to-line question offered
+  bool lossySaveAnswer = true;
+  std::vector<QString> lossySaveQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -59,6 +61,10 @@ class ScriptedUi : public UiSeam {
       lineAnswers.pop_front();
     }
     return answer;
+  }
+  bool ConfirmLossySave(QWidget*, const QString& question) override {
+    lossySaveQuestions.push_back(question);
+    return lossySaveAnswer;
   }
 
  private:

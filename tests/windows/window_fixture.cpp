@@ -63,6 +63,11 @@ std::optional<int> AnsweringUi::AskLineNumber(QWidget*, int, int) {
   return std::nullopt;
 }
 
+bool AnsweringUi::ConfirmLossySave(QWidget*, const QString&) {
+  ADD_FAILURE() << "unexpected question before a lossy save";
+  return false;
+}
+
 WindowTest::WindowTest() {
   AppState = TAppState{};
   const platform::OsValues& os = platform::NativeValues();

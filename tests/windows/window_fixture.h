@@ -29,6 +29,7 @@ class AnsweringUi : public UiSeam {
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override;
   ExternalChangeChoice AskExternalChange(QWidget*, const QString&, bool) override;
   std::optional<int> AskLineNumber(QWidget*, int, int) override;
+  bool ConfirmLossySave(QWidget*, const QString&) override;
 };
 
 // Each test gets a fresh AppState whose program lives in a temporary folder, the
