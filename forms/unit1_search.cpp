@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -37,8 +38,12 @@ void TForm1::BuildEditorAids() {
 
 void TForm1::BuildSearchCommands() {
   // The bar sits right under the editor, above whatever else Panel2 holds below it.
-  FindBar1 = new FindBar(*SynEdit1, Panel2);
-  if (auto* layout = qobject_cast<QBoxLayout*>(SynEdit1->parentWidget()->layout())) {
+  QWidget* holder = SynEdit1->parentWidget();
+  FindBar1 = new FindBar(*SynEdit1, holder);
+  if (auto* splitter = qobject_cast<QSplitter*>(holder)) {
+    splitter->insertWidget(splitter->indexOf(SynEdit1) + 1, FindBar1);
+    splitter->setStretchFactor(splitter->indexOf(FindBar1), 0);
+  } else if (auto* layout = qobject_cast<QBoxLayout*>(holder->layout())) {
     layout->insertWidget(layout->indexOf(SynEdit1) + 1, FindBar1);
   }
 

@@ -62,6 +62,11 @@ TEST_F(EditorAidsTest, FindBarCountsWrapsAndFoldsCyrillicCase) {
   EXPECT_EQ(bar.FindEdit->text(), QStringLiteral("счёт")) << "the selection is the search text";
   EXPECT_TRUE(bar.FindEdit->hasFocus());
   EXPECT_EQ(Result(), QStringLiteral("1 из 4"));
+  QApplication::processEvents();
+  const int barTop = form.FindBar1->mapTo(&form, QPoint(0, 0)).y();
+  EXPECT_GE(barTop, form.SynEdit1->mapTo(&form, QPoint(0, form.SynEdit1->height())).y())
+      << "the bar is below the editor";
+  EXPECT_LT(barTop, form.StatusBar1->mapTo(&form, QPoint(0, 0)).y()) << "and above the status bar";
 
   bar.WholeWord->setChecked(true);
   EXPECT_EQ(Result(), QStringLiteral("1 из 3"));
