@@ -107,6 +107,10 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   platform::ToolRunner& runner =
       toolRunner_ != nullptr ? *toolRunner_ : platform::CapturedToolRunner();
   const long lineCount = Sci(*SynEdit1, Sb::SCI_GETLINECOUNT);
+  // A pupil reads the first messages; past these the gutter would only fill up
+  // and the window slow down on a flood of messages.
+  constexpr int kMaxMarks = 200;
+  int marks = 0;
   return RunToolsInBackground(steps, runner, *hints_, [&](std::vector<buildtools::LogLine>& batch) {
     MessagePanel1->List()->setUpdatesEnabled(false);
     for (const buildtools::LogLine& line : batch) {
@@ -116,7 +120,7 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
       place.line = d.line;
       place.column = d.column;
       place.inCurrentFile = d.line > 0 && IsCurrentFile(d.file);
-      if (place.inCurrentFile && d.line <= lineCount &&
+      if (place.inCurrentFile && d.line <= lineCount && marks < kMaxMarks &&
           (d.kind == buildtools::DiagnosticKind::Error ||
            d.kind == buildtools::DiagnosticKind::Warning)) {
         place.markHandle = diagnostic_marks::Add(*SynEdit1, d.line - 1, d.column,
