@@ -35,13 +35,17 @@ buildtools::BuildOutcome RunToolsInBackground(
     arrived.notify_one();
   });
 
+  // Lines are shown at most once a frame while the tools run: a flood of lines
+  // then costs a few large batches rather than a repaint per line.
+  constexpr auto kFrame = std::chrono::milliseconds(16);
   std::vector<buildtools::LogLine> batch;
   bool finished = false;
+  auto lastShown = std::chrono::steady_clock::now() - kFrame;
   while (!finished) {
     {
       std::unique_lock lock(mutex);
-      arrived.wait_for(lock, std::chrono::milliseconds(20),
-                       [&] { return done || !pending.empty(); });
+      arrived.wait_for(lock, kFrame, [&] { return done || !pending.empty(); });
+      if (!done) arrived.wait_until(lock, lastShown + kFrame, [&] { return done; });
       batch.swap(pending);
       finished = done && batch.empty();
     }
@@ -54,6 +58,7 @@ buildtools::BuildOutcome RunToolsInBackground(
         throw;
       }
       batch.clear();
+      lastShown = std::chrono::steady_clock::now();
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }

@@ -4,9 +4,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "forms/message_rows.h"
 
 namespace {
 
@@ -59,7 +61,9 @@ MessagePanel::MessagePanel(QWidget* parent) : QWidget(parent) {
   titleLayout->addWidget(close_);
   layout->addWidget(titleBar);
 
-  list_ = new QListWidget(this);
+  list_ = new QListView(this);
+  rows_ = new MessageRows(this);
+  list_->setModel(rows_);
   list_->setObjectName(QStringLiteral("MessageList"));
   list_->setAccessibleName(QStringLiteral("Сообщения компилятора"));
   list_->setUniformItemSizes(true);
@@ -68,6 +72,7 @@ MessagePanel::MessagePanel(QWidget* parent) : QWidget(parent) {
   QFont mono(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::TypeWriter);
   list_->setFont(mono);
+  rows_->SetBaseFont(mono);
   list_->installEventFilter(this);
   layout->addWidget(list_, 1);
 
@@ -75,8 +80,8 @@ MessagePanel::MessagePanel(QWidget* parent) : QWidget(parent) {
     hide();
     emit Closed();
   });
-  connect(list_, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { emit RowActivated(list_->row(item)); });
+  connect(list_, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit RowActivated(index.row()); });
 }
 
 bool MessagePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -87,8 +92,8 @@ bool MessagePanel::eventFilter(QObject* watched, QEvent* event) {
       emit Closed();
       return true;
     }
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list_->currentRow() >= 0) {
-      emit RowActivated(list_->currentRow());
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && CurrentRow() >= 0) {
+      emit RowActivated(CurrentRow());
       return true;
     }
   }
@@ -96,41 +101,45 @@ bool MessagePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessagePanel::Clear() {
-  list_->clear();
+  rows_->Clear();
   places_.clear();
 }
 
-void MessagePanel::Append(const buildtools::LogLine& line, const Place& place) {
-  auto* item = new QListWidgetItem(QString::fromUtf8(line.text));
-  item->setForeground(ColourOf(line));
-  if (line.kind == buildtools::LogLineKind::Result ||
-      line.diagnostic.kind == buildtools::DiagnosticKind::Error) {
-    QFont font = list_->font();
-    font.setBold(true);
-    item->setFont(font);
-  }
-  list_->addItem(item);
-  places_.push_back(place);
-  if (!line.hint.empty()) {
-    auto* hint =
-        new QListWidgetItem(QStringLiteral("    Подсказка: ") + QString::fromUtf8(line.hint));
-    hint->setForeground(QColor(0x00, 0x70, 0x30));
-    QFont font = list_->font();
-    font.setItalic(true);
-    hint->setFont(font);
-    list_->addItem(hint);
+void MessagePanel::Append(const std::vector<std::pair<buildtools::LogLine, Place>>& lines) {
+  std::vector<MessageRows::Row> rows;
+  rows.reserve(lines.size() * 2);
+  for (const auto& [line, place] : lines) {
+    MessageRows::Row row;
+    row.text = QString::fromUtf8(line.text);
+    row.colour = ColourOf(line);
+    row.bold = line.kind == buildtools::LogLineKind::Result ||
+               line.diagnostic.kind == buildtools::DiagnosticKind::Error;
+    rows.push_back(std::move(row));
     places_.push_back(place);
-    places_.back().hintRow = true;
+    if (!line.hint.empty()) {
+      MessageRows::Row hint;
+      hint.text = QStringLiteral("    Подсказка: ") + QString::fromUtf8(line.hint);
+      hint.colour = QColor(0x00, 0x70, 0x30);
+      hint.italic = true;
+      rows.push_back(std::move(hint));
+      places_.push_back(place);
+      places_.back().hintRow = true;
+    }
   }
+  rows_->Append(rows);
+}
+
+void MessagePanel::Append(const buildtools::LogLine& line, const Place& place) {
+  Append({{line, place}});
 }
 
 QStringList MessagePanel::Texts() const {
   QStringList texts;
-  for (int i = 0; i < list_->count(); ++i) texts << list_->item(i)->text();
+  for (int i = 0; i < rows_->rowCount(); ++i) texts << rows_->Text(i);
   return texts;
 }
 
-int MessagePanel::RowCount() const { return list_->count(); }
+int MessagePanel::RowCount() const { return rows_->rowCount(); }
 
 const MessagePanel::Place* MessagePanel::PlaceOf(int row) const {
   if (row < 0 || row >= static_cast<int>(places_.size())) return nullptr;
@@ -150,9 +159,13 @@ int MessagePanel::NextMessageRow(int from, int step) const {
   return -1;
 }
 
-int MessagePanel::CurrentRow() const { return list_->currentRow(); }
+int MessagePanel::CurrentRow() const {
+  const QModelIndex index = list_->currentIndex();
+  return index.isValid() ? index.row() : -1;
+}
 
 void MessagePanel::SetCurrentRow(int row) {
-  list_->setCurrentRow(row);
-  if (QListWidgetItem* item = list_->item(row)) list_->scrollToItem(item);
+  const QModelIndex index = rows_->index(row, 0);
+  list_->setCurrentIndex(index);
+  list_->scrollTo(index);
 }

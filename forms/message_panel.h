@@ -8,9 +8,9 @@
 #include "buildtools/build_log.h"
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QToolButton;
+class MessageRows;
 
 class MessagePanel : public QWidget {
   Q_OBJECT
@@ -30,7 +30,8 @@ class MessagePanel : public QWidget {
 
   // Empties the list for a new build.
   void Clear();
-  // Adds one line (and its hint below it); `place` is kept with the row.
+  // Adds lines (each with its hint below it); a line's place is kept with its rows.
+  void Append(const std::vector<std::pair<buildtools::LogLine, Place>>& lines);
   void Append(const buildtools::LogLine& line, const Place& place);
   // The rows as shown, for tests and screen readers.
   QStringList Texts() const;
@@ -44,7 +45,7 @@ class MessagePanel : public QWidget {
   int CurrentRow() const;
   void SetCurrentRow(int row);
 
-  QListWidget* List() const { return list_; }
+  QListView* List() const { return list_; }
 
  signals:
   // Enter or a double-click on a row.
@@ -56,7 +57,8 @@ class MessagePanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QListWidget* list_ = nullptr;
+  QListView* list_ = nullptr;
+  MessageRows* rows_ = nullptr;
   QToolButton* close_ = nullptr;
   std::vector<Place> places_;  // one per row
 };

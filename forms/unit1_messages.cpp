@@ -1,7 +1,7 @@
 // The main window's compiler messages: the panel under the editor, going to a message, marks in the
 // editor.
 #include <QFileInfo>
-#include <QListWidget>
+#include <QListView>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -112,8 +112,9 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   constexpr int kMaxMarks = 200;
   int marks = 0;
   return RunToolsInBackground(steps, runner, *hints_, [&](std::vector<buildtools::LogLine>& batch) {
-    MessagePanel1->List()->setUpdatesEnabled(false);
-    for (const buildtools::LogLine& line : batch) {
+    std::vector<std::pair<buildtools::LogLine, MessagePanel::Place>> rows;
+    rows.reserve(batch.size());
+    for (buildtools::LogLine& line : batch) {
       MessagePanel::Place place;
       const buildtools::Diagnostic& d = line.diagnostic;
       place.kind = d.kind;
@@ -128,9 +129,9 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
                                                      ? diagnostic_marks::Severity::Error
                                                      : diagnostic_marks::Severity::Warning);
       }
-      MessagePanel1->Append(line, place);
+      rows.emplace_back(std::move(line), place);
     }
-    MessagePanel1->List()->setUpdatesEnabled(true);
+    MessagePanel1->Append(rows);
     MessagePanel1->List()->scrollToBottom();
   });
 }

@@ -1,6 +1,6 @@
 // The compiler-message panel, going to a message, the marks in the editor, and the build's guards.
 #include <QCheckBox>
-#include <QListWidget>
+#include <QListView>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
@@ -103,20 +103,21 @@ TEST_F(CompilerMessagesTest, EnterOrDoubleClickGoesToTheMessagesPlace) {
       "prog.cpp:5:11: warning: w\n",
       1};
   form.SpeedButton1Click();
-  QListWidget* list = form.MessagePanel1->List();
+  QListView* list = form.MessagePanel1->List();
   list->setFocus();
-  list->setCurrentRow(2);  // the error
+  form.MessagePanel1->SetCurrentRow(2);  // the error
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(Caret(), std::make_pair(4, 5));
   EXPECT_TRUE(form.SynEdit1->hasFocus());
 
-  list->setCurrentRow(1);  // a header's note: shown, but no jump
+  form.MessagePanel1->SetCurrentRow(1);  // a header's note: shown, but no jump
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(Caret(), std::make_pair(4, 5));
 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  list->scrollToItem(list->item(3));
-  const QRect rect = list->visualItemRect(list->item(3));
+  const QModelIndex warning = list->model()->index(3, 0);
+  list->scrollTo(warning);
+  const QRect rect = list->visualRect(warning);
   ASSERT_TRUE(list->viewport()->rect().contains(rect.center()));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
