@@ -23,6 +23,13 @@ platform::Command StandIn(const std::vector<std::string>& args) {
   return command;
 }
 
+// The stand-in writes text lines in its C library's text mode, which ends them
+// with CR LF on Windows; the capture itself passes bytes unchanged.
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
 struct Captured {
   int exitCode;
   std::string output;
@@ -42,7 +49,7 @@ Captured RunStandIn(const std::vector<std::string>& args) {
 TEST(CapturedProcessTest, GivesExitCodesAndBothStreamsInOrder) {
   const Captured a = RunStandIn({"out", "one", "err", "two", "out", "three", "exit", "0"});
   EXPECT_EQ(a.exitCode, 0);
-  EXPECT_EQ(a.output, "one\ntwo\nthree\n");
+  EXPECT_EQ(WithoutCr(a.output), "one\ntwo\nthree\n");
   EXPECT_EQ(RunStandIn({"exit", "1"}).exitCode, 1);
   EXPECT_EQ(RunStandIn({"err", "x", "exit", "42"}).exitCode, 42);
 }
@@ -50,8 +57,9 @@ TEST(CapturedProcessTest, GivesExitCodesAndBothStreamsInOrder) {
 TEST(CapturedProcessTest, ReadsAMegabyteWithoutDeadlock) {
   const Captured big = RunStandIn({"bytes", "1048576", "err", "end", "exit", "3"});
   EXPECT_EQ(big.exitCode, 3);
-  ASSERT_EQ(big.output.size(), 1048576u + 4u);
-  EXPECT_EQ(big.output.substr(big.output.size() - 4), "end\n");
+  const std::string output = WithoutCr(big.output);
+  ASSERT_EQ(output.size(), 1048576u + 4u);
+  EXPECT_EQ(output.substr(output.size() - 4), "end\n");
   EXPECT_GT(big.chunks, 1);  // streamed, not handed over at the end in one piece
 }
 
