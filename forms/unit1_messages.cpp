@@ -128,6 +128,7 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
                                                  d.kind == buildtools::DiagnosticKind::Error
                                                      ? diagnostic_marks::Severity::Error
                                                      : diagnostic_marks::Severity::Warning);
+        ++marks;
       }
       rows.emplace_back(std::move(line), place);
     }
