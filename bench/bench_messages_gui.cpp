@@ -30,6 +30,7 @@ class NoDialogs : public UiSeam {
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
     return SaveQuestionChoice::Discard;
   }
+  bool ConfirmLossySave(QWidget*, const QString&) override { return true; }
 };
 
 // A stand-in compiler: prints 10,000 message lines about the source, half of

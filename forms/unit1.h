@@ -160,7 +160,8 @@ class TForm1 : public QMainWindow {
   void InstallMessagePanel();
   buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
   void ShowBuildRefusal(const std::string& text);
-  // A text never saved gets its name from the save dialog first; false when cancelled.
+  // A text never saved gets its name from the save dialog first, a named one the question
+  // before a save that CP866 cannot store; false when cancelled.
   bool EnsureSourceNamed();
 
   std::string exePath_;

@@ -13,6 +13,7 @@
 #include "editor/sci_call.h"
 #include "forms/background_build.h"
 #include "forms/message_panel.h"
+#include "forms/save_question.h"
 #include "forms/unit1.h"
 #include "platform/captured_process.h"
 #include "platform/os_values.h"
@@ -149,8 +150,8 @@ void TForm1::ShowBuildRefusal(const std::string& text) {
 }
 
 bool TForm1::EnsureSourceNamed() {
-  if (!AppState.CurrentFile.empty()) return true;
-  SpeedButton4Click();  // asks for a name as the save command does
+  if (!AppState.CurrentFile.empty()) return ConfirmCp866Save(this, SynEdit1->WholeText());
+  SpeedButton4Click();  // asks for a name, and about a lossy save, as the save command does
   if (AppState.CurrentFile.empty()) return false;
   setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
   return true;
