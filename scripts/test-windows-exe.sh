@@ -60,7 +60,7 @@ stem="привет мир & 100%"
 source_file=$source_dir/$stem.cpp
 source_win="C:\\Мои программы\\Урок 1\\$stem.cpp"
 log=$drive_c/standin-calls.log
-rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log"
+rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log" "$drive_c/standin-fail"
 mkdir -p "$program_dir" "$tools_dir" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
 [ -f "$build/bin/key_ccpp.ini" ] && cp "$build/bin/key_ccpp.ini" "$program_dir/"
@@ -199,6 +199,9 @@ say "F9 and F5: g++, strip, upx and the program ran in order in the source folde
 
 # --- A compile that fails: the stand-in compiler reports an error at line 3, column 5 and exits 1.
 # Nothing runs after it; F4 goes to the place, and a character typed there is saved there.
+# The program's console, opened by F5, must be gone first, or it takes the keys' activation.
+wait_until 30 "the console of the program did not close" consoles_closed
+sleep 1
 : >"$log"
 touch "$drive_c/standin-fail"
 press F9
