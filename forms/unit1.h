@@ -13,6 +13,7 @@
 
 class EditorComponent;
 class FindBar;
+class MessagePanel;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -24,6 +25,14 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 struct BuildControls;
+namespace buildtools {
+class HintTable;
+struct ToolStep;
+struct BuildOutcome;
+}  // namespace buildtools
+namespace platform {
+class ToolRunner;
+}
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -72,6 +81,15 @@ class TForm1 : public QMainWindow {
   void SpeedButton7Click();   // compile and run
   void SpeedButton8Click();   // compile through the script
   void SpeedButton11Click();  // run through the script
+  // --- compiler messages
+  void MenuItemMessagesClick();         // show the message panel again
+  void MenuItemNextMessageClick();      // F4
+  void MenuItemPreviousMessageClick();  // Shift+F4
+  // Puts the caret on the place of the panel's row (a message about the current file).
+  void JumpToMessage(int row);
+  // Replaces the tools the direct compile runs (tests use stand-ins); not owned;
+  // nullptr restores the real ones.
+  void SetToolRunnerForTesting(platform::ToolRunner* runner);
   // --- editor aids
   void MenuItem44Click();
   void MenuItem47Click();
@@ -135,6 +153,8 @@ class TForm1 : public QMainWindow {
   FindBar* FindBar1 = nullptr;
   QLabel* CaretText = nullptr;  // the status bar's caret position
   QMenu* RecentMenu = nullptr;  // "Файл" -> "Недавние файлы"
+  QSplitter* Splitter2 = nullptr;          // the editor over the message panel
+  MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -171,10 +191,21 @@ class TForm1 : public QMainWindow {
   void AfterFileRead(bool listAsRecent);
   // Before the current file is written: false when the user chose not to overwrite.
   bool MayOverwriteCurrentFile();
+  // Compiler messages (unit1_messages.cpp).
+  void InstallMessagePanel();
+  buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
+  void ShowBuildRefusal(const std::string& text);
+  // A text never saved gets its name from the save dialog first, a named one the questions
+  // about a file changed elsewhere and before a save that CP866 cannot store; false when
+  // cancelled.
+  bool EnsureSourceNamed();
 
   std::string exePath_;
   std::vector<std::string> args_;
   std::unique_ptr<platform::ChildProcess> process_;
   FileWatch fileWatch_;
   bool checkingFile_ = false;
+  platform::ToolRunner* toolRunner_ = nullptr;
+  std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
+  bool lastBuildSucceeded_ = false;
 };

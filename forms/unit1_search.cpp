@@ -37,14 +37,14 @@ void TForm1::BuildEditorAids() {
 }
 
 void TForm1::BuildSearchCommands() {
-  // The bar sits right under the editor, above whatever else Panel2 holds below it.
-  QWidget* holder = SynEdit1->parentWidget();
+  // The bar sits under the editor, or under the splitter that shares the editor with the
+  // compiler messages (which stay next to the editor), and above the status bar.
+  QWidget* above = SynEdit1;
+  if (qobject_cast<QSplitter*>(SynEdit1->parentWidget())) above = SynEdit1->parentWidget();
+  QWidget* holder = above->parentWidget();
   FindBar1 = new FindBar(*SynEdit1, holder);
-  if (auto* splitter = qobject_cast<QSplitter*>(holder)) {
-    splitter->insertWidget(splitter->indexOf(SynEdit1) + 1, FindBar1);
-    splitter->setStretchFactor(splitter->indexOf(FindBar1), 0);
-  } else if (auto* layout = qobject_cast<QBoxLayout*>(holder->layout())) {
-    layout->insertWidget(layout->indexOf(SynEdit1) + 1, FindBar1);
+  if (auto* layout = qobject_cast<QBoxLayout*>(holder->layout())) {
+    layout->insertWidget(layout->indexOf(above) + 1, FindBar1);
   }
 
   QMenu* edit = menuBar()->findChild<QMenu*>(QStringLiteral("MenuItem14"));
