@@ -84,7 +84,9 @@ void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
   if (!kind) return;
   const std::string stem = buildtools::StemOf(sourceName, CutOf(*kind));
   ShowStatus(controls, buildtools::OutputNameOf(stem, os));
-  Start(controls, buildtools::RunCommand(stem, os));
+  platform::Command run = buildtools::RunCommand(stem, os);
+  run.hold = controls.holdAfterRun;
+  Start(controls, run);
 }
 
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls) {

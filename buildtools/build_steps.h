@@ -18,6 +18,7 @@ struct BuildControls {
   bool compress = false;                              // CheckBox2 "Сжать"
   std::function<void(const std::string&)> setStatus;  // StatusBar1's simple text
   std::function<void()> idle;                         // called while a tool is waited for
+  bool holdAfterRun = false;  // the run command's console stays open after the program
 };
 
 struct PreparedNames {
@@ -36,7 +37,8 @@ PreparedNames PrepareBuild(int cut, EditorPort& editor);
 void CompileSource(SourceKind kind, BuildControls& controls);
 
 // Enters the source folder, then (for C or C++; nullopt is the header kind, which
-// stops there) shows the program's file name and starts it. No wait.
+// stops there) shows the program's file name and starts it, held open after
+// its end when `holdAfterRun` says so. No wait.
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
 // PrepareBuild, then compose the compile-and-run (run) script and write it in

@@ -151,15 +151,17 @@ class ConsoleProcess : public ChildProcess {
     const auto terminal = FindTerminal(requestedName, searchPath);
     if (!terminal) {
       throw ConsoleUnavailableError(requestedName.empty()
-                             ? "Не найден эмулятор терминала: установите xterm"
-                             : "Не найден эмулятор терминала \"" + requestedName + "\"");
+                                        ? "Не найден эмулятор терминала: установите xterm"
+                                        : "Не найден эмулятор терминала \"" + requestedName + "\"");
     }
 
     auto channel = std::make_unique<NotifyChannel>();
-    std::vector<std::string> inner{runner,  "--notify",         channel->Path(),
-                                   "--dir", CurrentDirectory(), "--"};
+    std::vector<std::string> inner{runner, "--notify", channel->Path(), "--dir",
+                                   CurrentDirectory()};
+    if (command_.hold) inner.emplace_back("--hold");
+    inner.emplace_back("--");
     inner.insert(inner.end(), argv.begin(), argv.end());
-    const pid_t pid = Spawn(TerminalArgv(*terminal, inner));
+    const pid_t pid = Spawn(TerminalArgv(*terminal, inner, TitleOf(argv)));
 
     Forget();
     current_.emplace();

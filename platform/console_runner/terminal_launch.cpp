@@ -50,7 +50,9 @@ std::optional<std::string> FindProgram(const std::string& name, std::string_view
 }
 
 TerminalSyntax SyntaxOf(std::string_view fileName) {
-  if (fileName == "xterm") return TerminalSyntax::Xterm;
+  if (fileName == "xterm" || fileName == "uxterm" || fileName == "lxterm") {
+    return TerminalSyntax::Xterm;
+  }
   if (fileName == "gnome-terminal") return TerminalSyntax::Gnome;
   if (fileName == "konsole") return TerminalSyntax::Konsole;
   if (fileName == "xfce4-terminal") return TerminalSyntax::Xfce;
@@ -78,34 +80,48 @@ std::optional<Terminal> FindTerminal(std::string_view requested, std::string_vie
 }
 
 std::vector<std::string> TerminalArgv(const Terminal& terminal,
-                                      const std::vector<std::string>& inner) {
+                                      const std::vector<std::string>& inner,
+                                      const std::string& title) {
   std::vector<std::string> argv{terminal.path};
+  const bool titled = !title.empty();
   switch (terminal.syntax) {
     case TerminalSyntax::Xterm:
-      argv.insert(argv.end(), {"-u8", "-e"});
+      // Xterm's default bitmap font often has no Cyrillic letters; a scalable one always does.
+      argv.insert(argv.end(), {"-u8", "-fa", kTerminalFont, "-fs", kTerminalFontSize});
+      if (titled) argv.insert(argv.end(), {"-T", title});
+      argv.emplace_back("-e");
       break;
     case TerminalSyntax::DashE:
       argv.emplace_back("-e");
       break;
     case TerminalSyntax::Gnome:
+      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--wait", "--"});
       break;
     case TerminalSyntax::Konsole:
+      if (titled) argv.insert(argv.end(), {"-p", "tabtitle=" + title});
       argv.insert(argv.end(), {"--nofork", "-e"});
       break;
     case TerminalSyntax::Xfce:
+      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--disable-server", "-x"});
       break;
     case TerminalSyntax::Mate:
+      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--disable-factory", "-x"});
       break;
     case TerminalSyntax::LxTerminal:
+      if (titled) argv.push_back("--title=" + title);
       argv.emplace_back("-e");
       argv.push_back(ShellJoin(inner));
       return argv;
   }
   argv.insert(argv.end(), inner.begin(), inner.end());
   return argv;
+}
+
+std::string TitleOf(const std::vector<std::string>& argv) {
+  return argv.empty() ? std::string() : BaseName(argv.back());
 }
 
 std::string ShellJoin(const std::vector<std::string>& words) {
