@@ -83,7 +83,8 @@ void ExpectMenu(const QList<QAction*>& actions, const std::vector<MenuExpectatio
       EXPECT_TRUE(actions[i]->isSeparator());
     } else {
       EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected[i].caption));
-      EXPECT_FALSE(actions[i]->icon().isNull());
+      // A check item shows its check mark where the others show their picture.
+      EXPECT_NE(actions[i]->icon().isNull(), !actions[i]->isCheckable());
     }
   }
 }
