@@ -159,6 +159,7 @@ class ConsoleProcess : public ChildProcess {
     std::vector<std::string> inner{runner, "--notify", channel->Path(), "--dir",
                                    CurrentDirectory()};
     if (command_.hold) inner.emplace_back("--hold");
+    if (RunnerSetsTitle(terminal->syntax)) inner.insert(inner.end(), {"--title", TitleOf(argv)});
     inner.emplace_back("--");
     inner.insert(inner.end(), argv.begin(), argv.end());
     const pid_t pid = Spawn(TerminalArgv(*terminal, inner, TitleOf(argv)));

@@ -62,6 +62,9 @@ log=$drive_c/standin-calls.log
 rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log"
 mkdir -p "$program_dir" "$tools_dir" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
+# The console runner ships beside the program; the run command holds the console through it.
+[ -f "$build/bin/velmor-console.exe" ] || fail "$build/bin/velmor-console.exe was not made"
+cp "$build/bin/velmor-console.exe" "$program_dir/velmor-console.exe"
 [ -f "$build/bin/key_ccpp.ini" ] && cp "$build/bin/key_ccpp.ini" "$program_dir/"
 printf '[System]\r\nDirGCC=\r\nactiv_compil=1\r\n' >"$program_dir/gcc.ini"
 cp "$standins/standin_tool.exe" "$program_dir/upx.exe"
@@ -194,6 +197,18 @@ press F5
 wait_until 60 "the run did not start the compiled program (log: $log)" log_has 4
 same_bytes "$data/calls_direct.log" "$log" "the stand-ins' log after F9 and F5"
 say "F9 and F5: g++, strip, upx and the program ran in order in the source folder"
+# The run is held: the program has ended, its console stays (velmor-console.exe) until a key.
+held_console() {
+  held=$(xdotool search --onlyvisible --name 'velmor-console' 2>/dev/null | head -1)
+  [ -n "$held" ]
+}
+wait_until 30 "the run's console did not stay open after the program ended" held_console
+sleep 2
+held_console || fail "the run's console closed without a key"
+import -window root "$build/velmor-wine-held.png" || true
+xdotool windowfocus --sync "$held" && xdotool key Return
+wait_until 30 "the run's console did not close after a key" window_gone 'velmor-console'
+say "F5: the console stayed after the program until a key"
 
 kill -0 "$velmor_pid" 2>/dev/null || fail "Velmor.exe is no longer running"
 say "passed"

@@ -18,6 +18,7 @@ struct Options {
   std::string notify;  // a FIFO the editor reads: held open for writing while the runner lives
   std::string dir;     // the folder the program runs in
   bool hold = false;   // after the program: how it ended, then wait for a key
+  std::string title;   // the terminal window's title, set by the title sequence
   std::vector<std::string> program;
 };
 
@@ -31,8 +32,9 @@ bool Parse(int argc, char** argv, Options& options) {
     }
     if (arg == "--hold") {
       options.hold = true;
-    } else if ((arg == "--notify" || arg == "--dir") && i + 1 < argc) {
-      (arg == "--notify" ? options.notify : options.dir) = argv[++i];
+    } else if ((arg == "--notify" || arg == "--dir" || arg == "--title") && i + 1 < argc) {
+      (arg == "--notify" ? options.notify : arg == "--dir" ? options.dir : options.title) =
+          argv[++i];
     } else {
       return false;
     }
@@ -59,10 +61,16 @@ int NotifyStarted(const std::string& fifo) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::cerr << "usage: velmor-console [--notify FIFO] [--dir DIR] [--hold] -- PROGRAM [ARG...]\n";
+    std::cerr << "usage: velmor-console [--notify FIFO] [--dir DIR] [--hold] [--title TITLE] -- "
+                 "PROGRAM [ARG...]\n";
     return 2;
   }
   const int notify = NotifyStarted(options.notify);
+  if (!options.title.empty() && ::isatty(STDOUT_FILENO) != 0) {
+    // OSC 2: the window's title, understood by every terminal emulator.
+    const std::string sequence = "\x1B]2;" + options.title + "\x07";
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, sequence.data(), sequence.size());
+  }
   if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) {
     std::cerr << "velmor-console: \"" << options.dir << "\": " << std::strerror(errno) << "\n";
     return 127;

@@ -83,35 +83,29 @@ std::vector<std::string> TerminalArgv(const Terminal& terminal,
                                       const std::vector<std::string>& inner,
                                       const std::string& title) {
   std::vector<std::string> argv{terminal.path};
-  const bool titled = !title.empty();
   switch (terminal.syntax) {
     case TerminalSyntax::Xterm:
       // Xterm's default bitmap font often has no Cyrillic letters; a scalable one always does.
       argv.insert(argv.end(), {"-u8", "-fa", kTerminalFont, "-fs", kTerminalFontSize});
-      if (titled) argv.insert(argv.end(), {"-T", title});
+      if (!title.empty()) argv.insert(argv.end(), {"-T", title});
       argv.emplace_back("-e");
       break;
     case TerminalSyntax::DashE:
       argv.emplace_back("-e");
       break;
     case TerminalSyntax::Gnome:
-      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--wait", "--"});
       break;
     case TerminalSyntax::Konsole:
-      if (titled) argv.insert(argv.end(), {"-p", "tabtitle=" + title});
       argv.insert(argv.end(), {"--nofork", "-e"});
       break;
     case TerminalSyntax::Xfce:
-      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--disable-server", "-x"});
       break;
     case TerminalSyntax::Mate:
-      if (titled) argv.push_back("--title=" + title);
       argv.insert(argv.end(), {"--disable-factory", "-x"});
       break;
     case TerminalSyntax::LxTerminal:
-      if (titled) argv.push_back("--title=" + title);
       argv.emplace_back("-e");
       argv.push_back(ShellJoin(inner));
       return argv;

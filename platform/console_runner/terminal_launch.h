@@ -44,11 +44,15 @@ std::optional<Terminal> FindTerminal(std::string_view requested, std::string_vie
 inline constexpr const char* kTerminalFont = "DejaVu Sans Mono";
 inline constexpr const char* kTerminalFontSize = "11";
 
-// The terminal's argument vector that runs `inner` in a new window, titled
-// `title` when that is not empty (terminals whose titles cannot be set get none).
+// The terminal's argument vector that runs `inner` in a new window. xterm is
+// titled `title` (when not empty) by its option; the others' title options differ
+// between versions, so the runner inside sets their title (RunnerSetsTitle).
 std::vector<std::string> TerminalArgv(const Terminal& terminal,
                                       const std::vector<std::string>& inner,
                                       const std::string& title = {});
+
+// Whether the terminal's title is left to the runner's title sequence.
+inline bool RunnerSetsTitle(TerminalSyntax syntax) { return syntax != TerminalSyntax::Xterm; }
 
 // The window title for a command: the file name of its last word ("./prog" -> "prog",
 // "/bin/sh compile_run.sh" -> "compile_run.sh").

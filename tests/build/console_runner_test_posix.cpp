@@ -331,6 +331,15 @@ TEST(ConsoleRunnerHold, CrashesAreExplainedInPlainRussian) {
       << segv.output;
 }
 
+TEST(ConsoleRunner, SetsTheWindowTitleWhenAsked) {
+  PtyRun run(Runner({"/bin/sh", "-c", "echo done"}, {"--title", "задача 1"}));
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(
+      testsupport::BytesEqual("\x1B]2;задача 1\x07"
+                              "done\r\n",
+                              run.output));
+}
+
 TEST(ConsoleRunnerHold, WithoutTheOptionNothingIsAddedAndNothingWaits) {
   PtyRun run(Runner({"/bin/sh", "-c", "echo done; exit 5"}));
   EXPECT_EQ(run.Finish(), 5);

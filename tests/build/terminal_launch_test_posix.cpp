@@ -121,15 +121,17 @@ TEST(TerminalArgv, TitleIsTheProgramsName) {
   const std::vector<Case> cases = {
       {TerminalSyntax::Xterm,
        {"T", "-u8", "-fa", "DejaVu Sans Mono", "-fs", "11", "-T", title, "-e"}},
+      // The others get their title from the runner: their options differ between versions.
       {TerminalSyntax::DashE, {"T", "-e"}},
-      {TerminalSyntax::Gnome, {"T", "--title=" + title, "--wait", "--"}},
-      {TerminalSyntax::Konsole, {"T", "-p", "tabtitle=" + title, "--nofork", "-e"}},
-      {TerminalSyntax::Xfce, {"T", "--title=" + title, "--disable-server", "-x"}},
-      {TerminalSyntax::Mate, {"T", "--title=" + title, "--disable-factory", "-x"}},
+      {TerminalSyntax::Gnome, {"T", "--wait", "--"}},
+      {TerminalSyntax::Konsole, {"T", "--nofork", "-e"}},
+      {TerminalSyntax::Xfce, {"T", "--disable-server", "-x"}},
+      {TerminalSyntax::Mate, {"T", "--disable-factory", "-x"}},
   };
   for (auto c : cases) {
     c.expected.insert(c.expected.end(), inner.begin(), inner.end());
     EXPECT_EQ(platform::TerminalArgv(Terminal{"T", c.syntax}, inner, title), c.expected);
+    EXPECT_EQ(platform::RunnerSetsTitle(c.syntax), c.syntax != TerminalSyntax::Xterm);
   }
   // uxterm and lxterm hand their arguments to xterm.
   for (const char* name : {"xterm", "uxterm", "lxterm"}) {
