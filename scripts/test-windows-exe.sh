@@ -197,9 +197,10 @@ press F5
 wait_until 60 "the run did not start the compiled program (log: $log)" log_has 4
 same_bytes "$data/calls_direct.log" "$log" "the stand-ins' log after F9 and F5"
 say "F9 and F5: g++, strip, upx and the program ran in order in the source folder"
-# The run is held: the program has ended, its console stays (velmor-console.exe) until a key.
+# The run is held: the program has ended, its console (titled with the program) stays until a key.
+held_title='привет мир & 100%\.exe$'
 held_console() {
-  held=$(xdotool search --onlyvisible --name 'velmor-console' 2>/dev/null | head -1)
+  held=$(xdotool search --onlyvisible --name "$held_title" 2>/dev/null | head -1)
   [ -n "$held" ]
 }
 wait_until 30 "the run's console did not stay open after the program ended" held_console
@@ -207,7 +208,7 @@ sleep 2
 held_console || fail "the run's console closed without a key"
 import -window root "$build/velmor-wine-held.png" || true
 xdotool windowfocus --sync "$held" && xdotool key Return
-wait_until 30 "the run's console did not close after a key" window_gone 'velmor-console'
+wait_until 30 "the run's console did not close after a key" window_gone "$held_title"
 say "F5: the console stayed after the program until a key"
 
 kill -0 "$velmor_pid" 2>/dev/null || fail "Velmor.exe is no longer running"

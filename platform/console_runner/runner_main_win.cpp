@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 
 #include "platform/exit_report.h"
@@ -147,6 +148,10 @@ int wmain() {
     return 127;
   }
   ::CloseHandle(info.hThread);
+  // The window is titled with the program, as when the program has the console to itself.
+  wchar_t image[MAX_PATH * 4];
+  DWORD size = static_cast<DWORD>(std::size(image));
+  if (::QueryFullProcessImageNameW(info.hProcess, 0, image, &size)) ::SetConsoleTitleW(image);
   ::WaitForSingleObject(info.hProcess, INFINITE);
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
