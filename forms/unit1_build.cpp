@@ -9,6 +9,7 @@
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
 #include "forms/hold_option.h"
+#include "forms/save_question.h"
 #include "forms/unit1.h"
 #include "platform/errors.h"
 
@@ -41,6 +42,7 @@ BuildControls TForm1::Controls() {
 }
 
 void TForm1::SpeedButton1Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   RunDiscardingErrors([this] {
     if (RadioButton1->isChecked()) {
       BuildControls controls = Controls();
@@ -71,6 +73,7 @@ void TForm1::SpeedButton7Click() {
 }
 
 void TForm1::SpeedButton8Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
   if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
@@ -79,6 +82,7 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton11Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
   if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);
