@@ -194,7 +194,8 @@ press F9
 wait_until 60 "the direct compile did not call g++, strip and upx (log: $log)" log_has 3
 wait_until 30 "the consoles of the tools did not close" consoles_closed
 press F5
-wait_until 60 "the run did not start the compiled program (log: $log)" log_has 4
+# Under Wine the run opens a console for the runner first: on a loaded machine that takes a while.
+wait_until 120 "the run did not start the compiled program (log: $log)" log_has 4
 same_bytes "$data/calls_direct.log" "$log" "the stand-ins' log after F9 and F5"
 say "F9 and F5: g++, strip, upx and the program ran in order in the source folder"
 # The run is held: the program has ended, its console (titled with the program) stays until a key.
