@@ -114,7 +114,9 @@ void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
     return;
   }
   ShowStatus(controls, outputName);
-  Start(controls, buildtools::RunCommand(stem, os));
+  platform::Command run = buildtools::RunCommand(stem, os);
+  run.hold = controls.holdAfterRun;
+  Start(controls, run);
 }
 
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls) {

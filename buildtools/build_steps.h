@@ -25,6 +25,7 @@ struct BuildControls {
   // gives the outcome. Unset: RunToolSteps on this thread with the real tools,
   // the lines going nowhere.
   std::function<buildtools::BuildOutcome(const std::vector<buildtools::ToolStep>&)> runTools;
+  bool holdAfterRun = false;  // the run command's console stays open after the program
 };
 
 // A build would write its program over a file (or folder) of that name that is
@@ -60,9 +61,9 @@ PreparedNames PrepareBuild(int cut, EditorPort& editor);
 bool CompileSource(SourceKind kind, BuildControls& controls);
 
 // Enters the source folder, then (for C or C++; nullopt is the header kind, which
-// stops there) shows the program's file name and starts it. No wait. When no
-// program of that name exists the status bar says so (ProgramMissingText) and
-// nothing starts.
+// stops there) shows the program's file name and starts it, held open after
+// its end when `holdAfterRun` says so. No wait. When no program of that name
+// exists the status bar says so (ProgramMissingText) and nothing starts.
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
 // PrepareBuild, then compose the compile-and-run (run) script and write it in

@@ -27,6 +27,12 @@ class Writer {
   // cmd has two forms of an empty echo ("echo. " keeps its blank); sh has one.
   void EchoBlank() { Add(windows_ ? "echo. " : "echo"); }
   void EchoDot() { Add(windows_ ? "echo." : "echo"); }
+  // The same empty echoes around the tools' lines. On Linux they also switch the
+  // console runner to UTF-8 (ESC % G) for the tools, whose messages are UTF-8, and
+  // back to CP866 (ESC % @) for the banners and the program. Windows' console shows
+  // both in its one code page, so its lines stay as they are.
+  void EchoBlankThenTools() { Add(windows_ ? "echo. " : "echo; printf '\\033%%G'"); }
+  void ToolsEndThenEchoDot() { Add(windows_ ? "echo." : "printf '\\033%%@'; echo"); }
   // The banner text exactly, a trailing blank included.
   void Banner(std::string_view text) {
     std::string line = "echo ";
@@ -66,18 +72,18 @@ std::vector<std::string> CompileRunScriptLines(const CompileScriptInput& in,
   w.First();
   w.Empty();
   w.Banner(in.kind == SourceKind::C ? kGccVersionBanner : kGppVersionBanner);
-  w.EchoBlank();
+  w.EchoBlankThenTools();
   w.Add(QuoteWord(in.compilerBinPrefix + CompilerOf(in.kind), os, target) + " --version ");
-  w.EchoDot();
+  w.ToolsEndThenEchoDot();
   w.Banner(kRuleBanner);
   w.Banner(kCompileBanner);
-  w.EchoBlank();
+  w.EchoBlankThenTools();
   w.Add(CompileLine(in.kind, in.compilerBinPrefix, in.sourceName, in.stem, os, target));
   w.EchoBlank();
   if (in.strip) w.Add(StripLine(in.compilerBinPrefix, in.stem, os, target));
   w.EchoDot();
   if (in.compress) w.Add(CompressLine(in.programDir, in.stem, os, target));
-  w.EchoDot();
+  w.ToolsEndThenEchoDot();
   w.Banner(kCompileEndBanner);
   w.EchoDot();
   w.EchoBlank();

@@ -8,6 +8,7 @@
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/hold_option.h"
 #include "forms/unit1.h"
 #include "platform/errors.h"
 
@@ -66,6 +67,7 @@ void TForm1::SpeedButton2Click() {
     if (RadioButton1->isChecked()) kind = SourceKind::C;
     if (RadioButton2->isChecked()) kind = SourceKind::Cpp;
     BuildControls controls = Controls();
+    controls.holdAfterRun = HoldAfterRunOption();
     RunProgram(kind, controls);
   });
 }

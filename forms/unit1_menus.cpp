@@ -7,6 +7,7 @@
 
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/hold_option.h"
 #include "forms/menu_style.h"
 #include "forms/unit1.h"
 #include "resources/icons.h"
@@ -160,6 +161,9 @@ void TForm1::BuildMenus() {
     menu->setStyle(menuStyle);
     menu->menuAction()->setObjectName(QLatin1String(menuDef.name));
     addRows(menu, menuDef.rows, false);
+  }
+  if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
+    AddHoldAfterRunItem(runMenu);
   }
   // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
   for (QAction* action : bar->actions()) addActions(action->menu()->actions());

@@ -14,6 +14,10 @@ namespace platform {
 struct Command {
   std::string text;
   std::vector<std::string> argv;
+  // Keep the console open after the command has ended, with a line telling how
+  // it ended and how long it ran, until a key is pressed. Waiting for the command
+  // still ends when the command itself ends.
+  bool hold = false;
   bool operator==(const Command&) const = default;
 };
 
@@ -33,7 +37,8 @@ class ChildProcess {
 
 // The real child process of this system. `programDir` is the folder of the
 // running program (with a trailing delimiter); on Linux the console runner lives there.
-// Windows: CreateProcessW with a new console; `text` is the command line.
+// Windows: CreateProcessW with a new console; `text` is the command line. A held
+// command runs under velmor-console.exe from `programDir` (the plain command when it is missing).
 // Linux: a terminal window (x-terminal-emulator, xterm, gnome-terminal, konsole,
 // xfce4-terminal, mate-terminal, lxterminal; the environment variable
 // VELMOR_TERMINAL names another) runs `argv` under the console runner, in the

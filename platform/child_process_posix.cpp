@@ -159,10 +159,13 @@ class ConsoleProcess : public ChildProcess {
     }
 
     auto channel = std::make_unique<NotifyChannel>();
-    std::vector<std::string> inner{runner,  "--notify",         channel->Path(),
-                                   "--dir", CurrentDirectory(), "--"};
+    std::vector<std::string> inner{runner, "--notify", channel->Path(), "--dir",
+                                   CurrentDirectory()};
+    if (command_.hold) inner.emplace_back("--hold");
+    if (RunnerSetsTitle(terminal->syntax)) inner.insert(inner.end(), {"--title", TitleOf(argv)});
+    inner.emplace_back("--");
     inner.insert(inner.end(), argv.begin(), argv.end());
-    const pid_t pid = Spawn(TerminalArgv(*terminal, inner));
+    const pid_t pid = Spawn(TerminalArgv(*terminal, inner, TitleOf(argv)));
 
     Forget();
     current_.emplace();

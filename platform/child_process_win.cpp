@@ -42,8 +42,14 @@ std::string SystemMessage(DWORD error) {
   return text.empty() ? "error " + std::to_string(error) : Narrow(text);
 }
 
+bool FileExists(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 class ConsoleProcess : public ChildProcess {
  public:
+  explicit ConsoleProcess(std::string programDir) : programDir_(std::move(programDir)) {}
   ~ConsoleProcess() override { Forget(); }
 
   void SetCommandLine(const Command& command) override { command_ = command; }
@@ -54,7 +60,8 @@ class ConsoleProcess : public ChildProcess {
   // inherits the editor's.
   void Execute() override {
     if (command_.text.empty()) throw ProcessError("Пустая командная строка");
-    std::wstring line = Widen(command_.text);
+    HANDLE ended = nullptr;
+    std::wstring line = HeldLine(ended);
     std::vector<wchar_t> buffer(line.begin(), line.end());
     buffer.push_back(L'\0');  // CreateProcessW may write into the line
     STARTUPINFOW startup{};
@@ -63,34 +70,60 @@ class ConsoleProcess : public ChildProcess {
     if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
                           nullptr, nullptr, &startup, &info)) {
       const DWORD error = ::GetLastError();
+      if (ended != nullptr) ::CloseHandle(ended);
       throw ProcessError("Не удалось запустить \"" + command_.text + "\": " + SystemMessage(error));
     }
     ::CloseHandle(info.hThread);
     Forget();
     process_ = info.hProcess;
+    ended_ = ended;
   }
 
+  // A held command ends for the wait when the runner reports the program's end
+  // (or the runner itself ends), not when its console is closed.
   void WaitOnExit(const std::function<void()>& idle) override {
     if (process_ == nullptr) return;
-    while (::WaitForSingleObject(process_, 20) == WAIT_TIMEOUT) {
+    const HANDLE handles[2] = {process_, ended_};
+    const DWORD count = ended_ != nullptr ? 2 : 1;
+    while (::WaitForMultipleObjects(count, handles, FALSE, 20) == WAIT_TIMEOUT) {
       if (idle) idle();
     }
   }
 
  private:
-  void Forget() {
-    if (process_ != nullptr) ::CloseHandle(process_);
-    process_ = nullptr;
+  // The command line to start: for a held command, the console runner beside the
+  // program with the command's own line after "-- ", and `ended` the event it sets
+  // when the program has ended; the plain line when the runner is missing.
+  std::wstring HeldLine(HANDLE& ended) {
+    const std::wstring plain = Widen(command_.text);
+    if (!command_.hold || programDir_.empty()) return plain;
+    const std::wstring runner = Widen(programDir_ + "velmor-console.exe");
+    if (!FileExists(runner)) return plain;
+    static unsigned counter = 0;
+    const std::wstring name = L"Local\\velmor-run-" + std::to_wstring(::GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(++counter);
+    ended = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    if (ended == nullptr) return plain;
+    return L"\"" + runner + L"\" --ended " + name + L" -- " + plain;
   }
 
+  void Forget() {
+    if (process_ != nullptr) ::CloseHandle(process_);
+    if (ended_ != nullptr) ::CloseHandle(ended_);
+    process_ = nullptr;
+    ended_ = nullptr;
+  }
+
+  std::string programDir_;
   Command command_;
   HANDLE process_ = nullptr;
+  HANDLE ended_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<ChildProcess> MakeConsoleProcess(const std::string& /*programDir*/) {
-  return std::make_unique<ConsoleProcess>();
+std::unique_ptr<ChildProcess> MakeConsoleProcess(const std::string& programDir) {
+  return std::make_unique<ConsoleProcess>(programDir);
 }
 
 }  // namespace platform

@@ -63,6 +63,9 @@ log=$drive_c/standin-calls.log
 rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log" "$drive_c/standin-fail"
 mkdir -p "$program_dir" "$tools_dir" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
+# The console runner ships beside the program; the run command holds the console through it.
+[ -f "$build/bin/velmor-console.exe" ] || fail "$build/bin/velmor-console.exe was not made"
+cp "$build/bin/velmor-console.exe" "$program_dir/velmor-console.exe"
 [ -f "$build/bin/key_ccpp.ini" ] && cp "$build/bin/key_ccpp.ini" "$program_dir/"
 printf '[System]\r\nDirGCC=\r\nactiv_compil=1\r\n' >"$program_dir/gcc.ini"
 cp "$standins/standin_tool.exe" "$program_dir/upx.exe"
@@ -193,9 +196,23 @@ press F9
 wait_until 60 "the direct compile did not call g++, strip and upx (log: $log)" log_has 3
 wait_until 30 "the consoles of the tools did not close" consoles_closed
 press F5
-wait_until 60 "the run did not start the compiled program (log: $log)" log_has 4
+# Under Wine the run opens a console for the runner first: on a loaded machine that takes a while.
+wait_until 120 "the run did not start the compiled program (log: $log)" log_has 4
 same_bytes "$data/calls_direct.log" "$log" "the stand-ins' log after F9 and F5"
 say "F9 and F5: g++, strip, upx and the program ran in order in the source folder"
+# The run is held: the program has ended, its console (titled with the program) stays until a key.
+held_title='привет мир & 100%\.exe$'
+held_console() {
+  held=$(xdotool search --onlyvisible --name "$held_title" 2>/dev/null | head -1)
+  [ -n "$held" ]
+}
+wait_until 30 "the run's console did not stay open after the program ended" held_console
+sleep 2
+held_console || fail "the run's console closed without a key"
+import -window root "$build/velmor-wine-held.png" || true
+xdotool windowfocus --sync "$held" && xdotool key Return
+wait_until 30 "the run's console did not close after a key" window_gone "$held_title"
+say "F5: the console stayed after the program until a key"
 
 # --- A compile that fails: the stand-in compiler reports an error at line 3, column 5 and exits 1.
 # Nothing runs after it; F4 goes to the place, and a character typed there is saved there.

@@ -11,10 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/console_runner/console_output.h"
 #include "platform/console_runner/utf8_stream.h"
 
 namespace platform {
@@ -120,9 +121,18 @@ int ExitCode(int status) {
   return 1;
 }
 
+ProgramEnd EndOf(int status) {
+  if (WIFSIGNALED(status)) {
+    return {ProgramEnd::Kind::Signaled, static_cast<std::uint32_t>(WTERMSIG(status))};
+  }
+  return {ProgramEnd::Kind::Exited, static_cast<std::uint32_t>(ExitCode(status))};
+}
+
+using Clock = std::chrono::steady_clock;
+
 class Relay {
  public:
-  Relay(pid_t child, int master) : child_(child), master_(master) {
+  Relay(pid_t child, int master) : child_(child), master_(master), started_(Clock::now()) {
     termios settings{};
     if (::tcgetattr(master, &settings) == 0 && (settings.c_lflag & ICANON) != 0) {
       endOfFile_ = static_cast<char>(settings.c_cc[VEOF]);
@@ -171,8 +181,17 @@ class Relay {
     if (!childDone_) {
       while (::waitpid(child_, &status_, 0) < 0 && errno == EINTR) {
       }
+      ended_ = Clock::now();
     }
+    Write(decoder_.Flush());
     return ExitCode(status_);
+  }
+
+  void Describe(RelayOutcome& outcome) const {
+    outcome.started = true;
+    outcome.end = EndOf(status_);
+    outcome.seconds = std::chrono::duration<double>(ended_ - started_).count();
+    outcome.endedLine = lastWritten_ == '\n';
   }
 
  private:
@@ -186,22 +205,26 @@ class Relay {
         if (signals[i] == SIGWINCH) CopyWindowSize(master_);
       }
     }
-    if (!childDone_ && ::waitpid(child_, &status_, WNOHANG) == child_) childDone_ = true;
+    if (!childDone_ && ::waitpid(child_, &status_, WNOHANG) == child_) {
+      childDone_ = true;
+      ended_ = Clock::now();
+    }
   }
 
   void ReadChildOutput() {
     char buffer[16384];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      // Every CP866 byte is a whole character, so pieces convert independently.
-      if (outputOpen_) {
-        outputOpen_ = WriteAll(
-            STDOUT_FILENO, DecodeSingleByte(std::string_view(buffer, static_cast<std::size_t>(n)),
-                                            CodePage::Cp866));
-      }
+      Write(decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))));
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // EIO: nobody holds the program's terminal any more
     }
+  }
+
+  void Write(const std::string& text) {
+    if (!outputOpen_ || text.empty()) return;
+    outputOpen_ = WriteAll(STDOUT_FILENO, text);
+    lastWritten_ = text.back();
   }
 
   void WriteChildInput() {
@@ -241,13 +264,17 @@ class Relay {
   bool outputOpen_ = true;
   char endOfFile_ = 0;
   char lastSent_ = '\n';
+  char lastWritten_ = '\n';
   std::string toChild_;
   Utf8ToCp866Stream input_;
+  ConsoleOutputDecoder decoder_;
+  Clock::time_point started_;
+  Clock::time_point ended_;
 };
 
 }  // namespace
 
-int RelayUnderPty(const std::vector<std::string>& argv) {
+int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome) {
   if (argv.empty() || !InstallSignalPipe()) return 127;
 
   termios original{};
@@ -286,7 +313,9 @@ int RelayUnderPty(const std::vector<std::string>& argv) {
   int code;
   {
     RawMode raw(haveSettings ? &original : nullptr);
-    code = Relay(child, master).Run();
+    Relay relay(child, master);
+    code = relay.Run();
+    if (outcome != nullptr) relay.Describe(*outcome);
   }
   ::close(master);
   return code;

@@ -1,4 +1,5 @@
-// velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]: a CP866 console in a terminal.
+// velmor-console [--notify FIFO] [--dir DIR] [--hold] -- PROGRAM [ARG...]: a CP866 console in a
+// terminal.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_runner/hold.h"
 #include "platform/console_runner/pty_relay.h"
 
 namespace {
@@ -15,6 +17,8 @@ namespace {
 struct Options {
   std::string notify;  // a FIFO the editor reads: held open for writing while the runner lives
   std::string dir;     // the folder the program runs in
+  bool hold = false;   // after the program: how it ended, then wait for a key
+  std::string title;   // the terminal window's title, set by the title sequence
   std::vector<std::string> program;
 };
 
@@ -26,8 +30,11 @@ bool Parse(int argc, char** argv, Options& options) {
       ++i;
       break;
     }
-    if ((arg == "--notify" || arg == "--dir") && i + 1 < argc) {
-      (arg == "--notify" ? options.notify : options.dir) = argv[++i];
+    if (arg == "--hold") {
+      options.hold = true;
+    } else if ((arg == "--notify" || arg == "--dir" || arg == "--title") && i + 1 < argc) {
+      (arg == "--notify" ? options.notify : arg == "--dir" ? options.dir : options.title) =
+          argv[++i];
     } else {
       return false;
     }
@@ -37,14 +44,16 @@ bool Parse(int argc, char** argv, Options& options) {
 }
 
 // Tells the editor that the runner has started. The descriptor stays open
-// (and is not inherited by the program) until the runner ends, so the editor
-// sees the end as the FIFO losing its writer, however the runner ends.
-void NotifyStarted(const std::string& fifo) {
-  if (fifo.empty()) return;
+// (and is not inherited by the program) until the program has ended (closed
+// before the hold) or the runner ends, so the editor sees the end as the FIFO
+// losing its writer, however it comes. -1 when nobody listens.
+int NotifyStarted(const std::string& fifo) {
+  if (fifo.empty()) return -1;
   const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;  // the editor no longer waits
+  if (fd < 0) return -1;  // the editor no longer waits
   const char started = 'S';
   [[maybe_unused]] const auto written = ::write(fd, &started, 1);
+  return fd;
 }
 
 }  // namespace
@@ -52,13 +61,24 @@ void NotifyStarted(const std::string& fifo) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::cerr << "usage: velmor-console [--notify FIFO] [--dir DIR] -- PROGRAM [ARG...]\n";
+    std::cerr << "usage: velmor-console [--notify FIFO] [--dir DIR] [--hold] [--title TITLE] -- "
+                 "PROGRAM [ARG...]\n";
     return 2;
   }
-  NotifyStarted(options.notify);
+  const int notify = NotifyStarted(options.notify);
+  if (!options.title.empty() && ::isatty(STDOUT_FILENO) != 0) {
+    // OSC 2: the window's title, understood by every terminal emulator.
+    const std::string sequence = "\x1B]2;" + options.title + "\x07";
+    [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, sequence.data(), sequence.size());
+  }
   if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) {
     std::cerr << "velmor-console: \"" << options.dir << "\": " << std::strerror(errno) << "\n";
     return 127;
   }
-  return platform::RelayUnderPty(options.program);
+  platform::RelayOutcome outcome;
+  const int code = platform::RelayUnderPty(options.program, &outcome);
+  // Whoever waits for the program stops waiting now, not when the window closes.
+  if (notify >= 0) ::close(notify);
+  if (options.hold && outcome.started) platform::HoldAfterEnd(outcome);
+  return code;
 }

@@ -50,7 +50,9 @@ std::optional<std::string> FindProgram(const std::string& name, std::string_view
 }
 
 TerminalSyntax SyntaxOf(std::string_view fileName) {
-  if (fileName == "xterm") return TerminalSyntax::Xterm;
+  if (fileName == "xterm" || fileName == "uxterm" || fileName == "lxterm") {
+    return TerminalSyntax::Xterm;
+  }
   if (fileName == "gnome-terminal") return TerminalSyntax::Gnome;
   if (fileName == "konsole") return TerminalSyntax::Konsole;
   if (fileName == "xfce4-terminal") return TerminalSyntax::Xfce;
@@ -78,11 +80,15 @@ std::optional<Terminal> FindTerminal(std::string_view requested, std::string_vie
 }
 
 std::vector<std::string> TerminalArgv(const Terminal& terminal,
-                                      const std::vector<std::string>& inner) {
+                                      const std::vector<std::string>& inner,
+                                      const std::string& title) {
   std::vector<std::string> argv{terminal.path};
   switch (terminal.syntax) {
     case TerminalSyntax::Xterm:
-      argv.insert(argv.end(), {"-u8", "-e"});
+      // Xterm's default bitmap font often has no Cyrillic letters; a scalable one always does.
+      argv.insert(argv.end(), {"-u8", "-fa", kTerminalFont, "-fs", kTerminalFontSize});
+      if (!title.empty()) argv.insert(argv.end(), {"-T", title});
+      argv.emplace_back("-e");
       break;
     case TerminalSyntax::DashE:
       argv.emplace_back("-e");
@@ -106,6 +112,10 @@ std::vector<std::string> TerminalArgv(const Terminal& terminal,
   }
   argv.insert(argv.end(), inner.begin(), inner.end());
   return argv;
+}
+
+std::string TitleOf(const std::vector<std::string>& argv) {
+  return argv.empty() ? std::string() : BaseName(argv.back());
 }
 
 std::string ShellJoin(const std::vector<std::string>& words) {

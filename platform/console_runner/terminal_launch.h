@@ -10,7 +10,7 @@ namespace platform {
 
 // How a terminal is told to run a program with its arguments (no shell in between).
 enum class TerminalSyntax {
-  Xterm,       // xterm -u8 -e ARGV...   (UTF-8 whatever the locale says)
+  Xterm,       // xterm -u8 -fa FONT -fs SIZE -T TITLE -e ARGV...   (UTF-8 whatever the locale says)
   DashE,       // TERM -e ARGV...        (x-terminal-emulator and unknown terminals)
   Gnome,       // gnome-terminal --wait -- ARGV...
   Konsole,     // konsole --nofork -e ARGV...
@@ -30,7 +30,8 @@ struct Terminal {
 // executable regular file counts.
 std::optional<std::string> FindProgram(const std::string& name, std::string_view searchPath);
 
-// The syntax of a terminal from its file name; unknown names get DashE.
+// The syntax of a terminal from its file name; unknown names get DashE. uxterm
+// and lxterm pass their arguments on to xterm and so get Xterm.
 TerminalSyntax SyntaxOf(std::string_view fileName);
 
 // The terminal to open: `requested` (VELMOR_TERMINAL) when not empty, else the
@@ -39,9 +40,23 @@ TerminalSyntax SyntaxOf(std::string_view fileName);
 // link resolves to (x-terminal-emulator -> xterm gets Xterm).
 std::optional<Terminal> FindTerminal(std::string_view requested, std::string_view searchPath);
 
-// The terminal's argument vector that runs `inner` in a new window.
+// The font xterm is given: scalable, monospace, with Cyrillic letters.
+inline constexpr const char* kTerminalFont = "DejaVu Sans Mono";
+inline constexpr const char* kTerminalFontSize = "11";
+
+// The terminal's argument vector that runs `inner` in a new window. xterm is
+// titled `title` (when not empty) by its option; the others' title options differ
+// between versions, so the runner inside sets their title (RunnerSetsTitle).
 std::vector<std::string> TerminalArgv(const Terminal& terminal,
-                                      const std::vector<std::string>& inner);
+                                      const std::vector<std::string>& inner,
+                                      const std::string& title = {});
+
+// Whether the terminal's title is left to the runner's title sequence.
+inline bool RunnerSetsTitle(TerminalSyntax syntax) { return syntax != TerminalSyntax::Xterm; }
+
+// The window title for a command: the file name of its last word ("./prog" -> "prog",
+// "/bin/sh compile_run.sh" -> "compile_run.sh").
+std::string TitleOf(const std::vector<std::string>& argv);
 
 // Words joined for a shell: each in single quotes unless it needs none.
 std::string ShellJoin(const std::vector<std::string>& words);

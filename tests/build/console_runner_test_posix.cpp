@@ -67,6 +67,13 @@ class PtyRun {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void Resize(winsize size) { ::ioctl(master_, TIOCSWINSZ, &size); }
+  // True while the runner lives (it is not reaped here).
+  bool Running() {
+    siginfo_t info{};
+    return !ended_ &&
+           ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
 
   // Reads until `text` has appeared; false when the runner's side closed or the bound passed first.
   bool ReadUntil(std::string_view text) {
@@ -234,6 +241,109 @@ TEST(ConsoleRunner, RunsInTheGivenFolder) {
   const PipeRun run = RunWithPipes(Runner({"/bin/pwd"}, {"--dir", dir.path().string()}), "");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find(dir.path().string() + "\r\n"), std::string::npos) << run.output;
+}
+
+// --- The hold after the program: the end line, one key, the wait for the program unaffected.
+
+constexpr std::string_view kPressKey = ". Нажмите любую клавишу, чтобы закрыть окно.";
+
+TEST(ConsoleRunnerHold, ShowsCodeAndTimeAfterTheOutputAndClosesOnAKey) {
+  testsupport::TempDir dir("velmor-runner");
+  const std::string fifo = dir.file("notify");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int notify = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(notify, 0);
+
+  // A program whose last line has no line end, ending with code 3.
+  PtyRun run(Runner({"/bin/sh", "-c", R"(printf '\221\343\254\254\240 5'; exit 3)"},
+                    {"--notify", fifo, "--hold"}));
+  ASSERT_TRUE(run.ReadUntil(kPressKey)) << run.output;
+  // The program's bytes unchanged, then the line on a line of its own.
+  const std::string prefix = "Сумма 5\r\nПрограмма завершилась с кодом 3 за 0,";
+  EXPECT_TRUE(testsupport::BytesEqual(prefix, run.output.substr(0, prefix.size())));
+  EXPECT_EQ(run.output.find(kPressKey) + kPressKey.size(), run.output.size()) << run.output;
+
+  // The editor's wait has ended with the program, while the window still waits for its key.
+  char bytes[8];
+  EXPECT_EQ(::read(notify, bytes, sizeof bytes), 1);
+  EXPECT_EQ(::read(notify, bytes, sizeof bytes), 0);
+  ::poll(nullptr, 0, 200);
+  EXPECT_TRUE(run.Running());
+  run.Write("q");
+  EXPECT_EQ(run.Finish(), 3);
+  ::close(notify);
+}
+
+TEST(ConsoleRunnerHold, KeysTypedBeforeTheEndDoNotCloseTheWindow) {
+  PtyRun run(Runner({"/bin/sh", "-c", "echo ready; sleep 0.5"}, {"--hold"}));
+  ASSERT_TRUE(run.ReadUntil("ready"));
+  run.Write("typed ahead");  // the program never reads it
+  ASSERT_TRUE(run.ReadUntil(kPressKey)) << run.output;
+  ::poll(nullptr, 0, 300);
+  EXPECT_TRUE(run.Running());
+  run.Write("\x03");  // Ctrl+C is a key like any other here
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+// Compiles a C program with the system's compiler into `dir`; empty when it cannot.
+std::string CompileC(const testsupport::TempDir& dir, const std::string& name,
+                     const std::string& source) {
+  const std::string file = dir.file(name + ".c");
+  testsupport::WriteBytes(file, source);
+  const std::string program = dir.file(name);
+  const PipeRun cc = RunWithPipes({"/usr/bin/gcc", "-O0", "-w", file, "-o", program}, "");
+  return cc.exitCode == 0 ? program : std::string();
+}
+
+TEST(ConsoleRunnerHold, CrashesAreExplainedInPlainRussian) {
+  if (::access("/usr/bin/gcc", X_OK) != 0) GTEST_SKIP() << "gcc is not installed";
+  testsupport::TempDir dir("velmor-crash");
+  struct Crash {
+    std::string name;
+    std::string body;
+    std::string expected;
+  };
+  const std::vector<Crash> crashes = {
+      {"divide", "volatile int zero = 0; return 10 / zero;", "(SIGFPE) за 0,"},
+      {"null", "volatile int* p = 0; *p = 1; return 0;", "(SIGSEGV) за 0,"},
+      {"recurse", "return Deep(1);", "(SIGSEGV) за "},
+      {"abort", "abort();", "(SIGABRT) за 0,"},
+      {"ctrlc", "raise(SIGINT); return 0;", "(SIGINT) за 0,"},
+      {"exit", "printf(\"\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2\\n\"); return 42;",
+       "Привет\r\nПрограмма завершилась с кодом 42 за 0,"},
+  };
+  const std::string head =
+      "#include <signal.h>\n#include <stdio.h>\n#include <stdlib.h>\n"
+      "int Deep(int n) { volatile char pad[4096]; pad[0] = (char)n; return Deep(n + 1) + pad[0]; "
+      "}\n"
+      "int main(void) { ";
+  for (const auto& crash : crashes) {
+    const std::string program = CompileC(dir, crash.name, head + crash.body + " }\n");
+    ASSERT_FALSE(program.empty()) << crash.name;
+    const PipeRun run = RunWithPipes(Runner({program}, {"--hold"}), "k");
+    EXPECT_NE(run.output.find(crash.expected), std::string::npos) << crash.name << run.output;
+    EXPECT_NE(run.output.find(kPressKey), std::string::npos) << crash.name << run.output;
+  }
+  // The words come from the one table.
+  const PipeRun segv = RunWithPipes(Runner({dir.file("null")}, {"--hold"}), "k");
+  EXPECT_NE(segv.output.find("программа обратилась к памяти, которая ей не принадлежит"),
+            std::string::npos)
+      << segv.output;
+}
+
+TEST(ConsoleRunner, SetsTheWindowTitleWhenAsked) {
+  PtyRun run(Runner({"/bin/sh", "-c", "echo done"}, {"--title", "задача 1"}));
+  EXPECT_EQ(run.Finish(), 0);
+  EXPECT_TRUE(
+      testsupport::BytesEqual("\x1B]2;задача 1\x07"
+                              "done\r\n",
+                              run.output));
+}
+
+TEST(ConsoleRunnerHold, WithoutTheOptionNothingIsAddedAndNothingWaits) {
+  PtyRun run(Runner({"/bin/sh", "-c", "echo done; exit 5"}));
+  EXPECT_EQ(run.Finish(), 5);
+  EXPECT_EQ(run.output, "done\r\n");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(TerminalArgv, EachTerminalsSyntax) {
     Argv expected;
   };
   const std::vector<Case> cases = {
-      {TerminalSyntax::Xterm, {"T", "-u8", "-e"}},
+      {TerminalSyntax::Xterm, {"T", "-u8", "-fa", "DejaVu Sans Mono", "-fs", "11", "-e"}},
       {TerminalSyntax::DashE, {"T", "-e"}},
       {TerminalSyntax::Gnome, {"T", "--wait", "--"}},
       {TerminalSyntax::Konsole, {"T", "--nofork", "-e"}},
@@ -107,6 +107,36 @@ TEST(TerminalArgv, EachTerminalsSyntax) {
   // lxterminal splits one string itself, as a shell would.
   EXPECT_EQ(platform::TerminalArgv(Terminal{"T", TerminalSyntax::LxTerminal}, inner),
             (Argv{"T", "-e", R"(/opt/v/velmor-console --notify /tmp/n -- './my prog' 'it'\''s')"}));
+}
+
+TEST(TerminalArgv, TitleIsTheProgramsName) {
+  const Argv inner{"/opt/v/velmor-console", "--", "./задача 1"};
+  EXPECT_EQ(platform::TitleOf(inner), "задача 1");
+  EXPECT_EQ(platform::TitleOf({"/bin/sh", "compile_run.sh"}), "compile_run.sh");
+  const std::string title = "задача 1";
+  struct Case {
+    TerminalSyntax syntax;
+    Argv expected;
+  };
+  const std::vector<Case> cases = {
+      {TerminalSyntax::Xterm,
+       {"T", "-u8", "-fa", "DejaVu Sans Mono", "-fs", "11", "-T", title, "-e"}},
+      // The others get their title from the runner: their options differ between versions.
+      {TerminalSyntax::DashE, {"T", "-e"}},
+      {TerminalSyntax::Gnome, {"T", "--wait", "--"}},
+      {TerminalSyntax::Konsole, {"T", "--nofork", "-e"}},
+      {TerminalSyntax::Xfce, {"T", "--disable-server", "-x"}},
+      {TerminalSyntax::Mate, {"T", "--disable-factory", "-x"}},
+  };
+  for (auto c : cases) {
+    c.expected.insert(c.expected.end(), inner.begin(), inner.end());
+    EXPECT_EQ(platform::TerminalArgv(Terminal{"T", c.syntax}, inner, title), c.expected);
+    EXPECT_EQ(platform::RunnerSetsTitle(c.syntax), c.syntax != TerminalSyntax::Xterm);
+  }
+  // uxterm and lxterm hand their arguments to xterm.
+  for (const char* name : {"xterm", "uxterm", "lxterm"}) {
+    EXPECT_EQ(platform::SyntaxOf(name), TerminalSyntax::Xterm) << name;
+  }
 }
 
 }  // namespace

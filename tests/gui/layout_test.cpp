@@ -83,7 +83,8 @@ void ExpectMenu(const QList<QAction*>& actions, const std::vector<MenuExpectatio
       EXPECT_TRUE(actions[i]->isSeparator());
     } else {
       EXPECT_EQ(actions[i]->text(), QString::fromUtf8(expected[i].caption));
-      EXPECT_FALSE(actions[i]->icon().isNull());
+      // A check item shows its check mark where the others show their picture.
+      EXPECT_NE(actions[i]->icon().isNull(), !actions[i]->isCheckable());
     }
   }
 }
@@ -121,7 +122,9 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"SeparatorMessages", "-"},
               {"MenuItemMessages", "Сообщения компилятора"},
               {"MenuItemNextMessage", "Следующее сообщение"},
-              {"MenuItemPreviousMessage", "Предыдущее сообщение"}});
+              {"MenuItemPreviousMessage", "Предыдущее сообщение"},
+              {"SeparatorHoldAfterRun", "-"},
+              {"MenuItemHoldAfterRun", "Ждать клавишу после завершения программы"}});
   ExpectMenu(menus[4]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},

@@ -18,16 +18,20 @@ class RecordingProcess : public platform::ChildProcess {
   // Every start fails as on a system without a terminal emulator.
   bool noConsole = false;
   std::string current;
+  // Whether the command last set asked to keep its console open after it ends.
+  bool lastHold = false;
 
   explicit RecordingProcess(std::vector<std::string>* sink) : log(sink) {}
 
   void SetCommandLine(const platform::Command& command) override {
     current = command.text;
+    lastHold = command.hold;
     log->push_back("set " + command.text);
   }
   void Execute() override {
     if (noConsole) throw platform::ConsoleUnavailableError("no terminal emulator");
-    if (!failOn.empty() && current == failOn) throw platform::ProcessError("cannot start " + current);
+    if (!failOn.empty() && current == failOn)
+      throw platform::ProcessError("cannot start " + current);
     log->push_back("start");
   }
   void WaitOnExit(const std::function<void()>&) override { log->push_back("wait"); }

@@ -218,6 +218,33 @@ class RealBuildTest : public ::testing::Test {
     return !closed;
   }
 
+  // Puts an "xterm" first on PATH that runs the real one with our arguments plus xterm's own
+  // logging of what it shows; gives the log's path (empty when there is no xterm).
+  std::string LoggedTerminal() {
+    const auto xterm = platform::FindProgram("xterm", savedPath_);
+    if (!xterm) return {};
+    const fs::path wrapDir = dir_.path() / "wrap";
+    fs::create_directories(wrapDir);
+    const std::string log = dir_.file("xterm.log");
+    testsupport::WriteBytes(wrapDir / "xterm",
+                            "#!/bin/sh\nexec '" + *xterm + "' -l -lf '" + log + "' \"$@\"\n");
+    fs::permissions(wrapDir / "xterm", fs::perms::owner_all);
+    ::setenv("PATH", (wrapDir.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    return log;
+  }
+
+  // The log's text once it holds `text`; what it holds when the bound passes first.
+  static std::string LogOnceItShows(const std::string& log, const std::string& text) {
+    const auto until = Clock::now() + kBound;
+    std::string shown;
+    while (Clock::now() < until) {
+      shown = testsupport::ReadBytes(log);
+      if (shown.find(text) != std::string::npos) break;
+      ::poll(nullptr, 0, 100);
+    }
+    return shown;
+  }
+
   static bool Stripped(const fs::path& program) {
     return testsupport::ReadBytes(program).find(".symtab") == std::string::npos;
   }
@@ -306,6 +333,88 @@ TEST_F(RealBuildTest, ScriptsRunToTheirEndInATerminal) {
   if (ran && window) PressEnter();
   EXPECT_TRUE(WaitBounded()) << "run.sh did not end";
   EXPECT_TRUE(ran) << "run.sh did not run the program";
+}
+
+// The run command's hold: the real xterm (through a wrapper that only adds xterm's own
+// logging of what it shows) stays after the program with its text and the end line, under the
+// program's name as title, and closes on a key; the editor's wait ended with the program.
+TEST_F(RealBuildTest, RunHoldsTheWindowAfterTheProgramUntilAKey) {
+  const std::string log = LoggedTerminal();
+  ASSERT_FALSE(log.empty());
+
+  AppState.CurrentFile = (sourceDir_ / "задача 3.cpp").string();
+  editor_.SetWholeText(
+      "#include <cstdio>\n"
+      "int main() {\n"
+      "  std::printf(\"Сумма равна 5\\n\");\n"
+      "  std::fclose(std::fopen(\"ended.txt\", \"wb\"));\n"
+      "  return 0;\n"
+      "}\n");
+  auto controls = Controls(false, false);
+  CompileSource(SourceKind::Cpp, controls);
+  ASSERT_TRUE(WaitBounded());
+  ASSERT_TRUE(fs::exists(sourceDir_ / "задача 3"));
+
+  controls.holdAfterRun = true;
+  RunProgram(SourceKind::Cpp, controls);
+  ASSERT_TRUE(WaitForFile(sourceDir_ / "ended.txt"));
+  // The wait for the program ends with the program, not with the window.
+  ASSERT_TRUE(WaitBounded()) << "the wait did not end with the program";
+
+  const auto window = TerminalWindow();
+  ASSERT_TRUE(window) << "the window closed with the program";
+  // The title, which xterm stores as compound text, read in a UTF-8 locale.
+  const std::string title =
+      Capture({"env", "LC_ALL=C.UTF-8", "xprop", "-id", *window, "WM_NAME"}).text;
+  EXPECT_NE(title.find("= \"задача 3\""), std::string::npos) << title;
+  const std::string expected = "Программа завершилась с кодом 0 за ";
+  const std::string shown = LogOnceItShows(log, "Нажмите любую клавишу, чтобы закрыть окно.");
+  // The program's CP866 text as the terminal shows it, then the end line on a line of its own.
+  EXPECT_NE(shown.find("Сумма равна 5\r\n" + expected), std::string::npos) << shown;
+  ::poll(nullptr, 0, 300);
+  ASSERT_TRUE(TerminalWindow()) << "the window closed before a key";
+
+  Capture({"xdotool", "key", "space"});
+  const auto until = Clock::now() + kBound;
+  bool closed = false;
+  while (Clock::now() < until && !closed) {
+    closed = Capture({"xdotool", "search", "--onlyvisible", "--class", "xterm"}).text.empty();
+    if (!closed) ::poll(nullptr, 0, 100);
+  }
+  EXPECT_TRUE(closed) << "a key did not close the window";
+}
+
+// The compile script's console: g++'s UTF-8 messages read right (its quotes, the source line it
+// quotes in CP866), and so do the script's CP866 banners around them.
+TEST_F(RealBuildTest, CompileScriptShowsTheCompilersMessagesReadably) {
+  const std::string log = LoggedTerminal();
+  ASSERT_FALSE(log.empty());
+  ::setenv("LC_ALL", "C.UTF-8", 1);  // g++ quotes with ‘ ’ in a UTF-8 locale
+  AppState.CurrentFile = (sourceDir_ / "ошибка.cpp").string();
+  editor_.SetWholeText(
+      "#include <cstdio>\n"
+      "int main() {\n"
+      "  std::puts(\"Привет\")\n"
+      "  return 0;\n"
+      "}\n");
+  auto controls = Controls(false, false);
+  WriteCompileRunScript(SourceKind::Cpp, controls);
+  StartScript(AppState.CompileRunBatName, controls);
+  std::string shown = LogOnceItShows(log, "Для продолжения нажмите Enter");
+  if (TerminalWindow()) PressEnter();
+  // g++ colours its words; the colour changes (ESC [ ... m) are left out here.
+  for (std::size_t at; (at = shown.find("\x1B[")) != std::string::npos;) {
+    const std::size_t end = shown.find_first_of("mK", at);
+    shown.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  }
+  const bool ended = WaitBounded();
+  ::unsetenv("LC_ALL");
+  ASSERT_TRUE(ended) << "compile_run.sh did not end";
+  EXPECT_NE(shown.find("Компиляция программы"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ошибка.cpp:3:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("expected ‘;’"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("std::puts(\"Привет\")"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Конец компиляции"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #!/bin/sh
 
 echo '----------------------Версия компилятора gcc -----------'
-echo
+echo; printf '\033%%G'
 gcc --version 
-echo
+printf '\033%%@'; echo
 echo '------------------------------------------------------- '
 echo '------------------------Компиляция программы----------- '
-echo
+echo; printf '\033%%G'
 gcc -w lab1.c -o lab1
 echo
 strip lab1
 echo
 /opt/edu/upx lab1
-echo
+printf '\033%%@'; echo
 echo '------------------------Конец компиляции----------------'
 echo
 echo

@@ -1,17 +1,17 @@
 #!/bin/sh
 
 echo '----------------------Версия компилятора g++ -----------'
-echo
+echo; printf '\033%%G'
 /opt/mingw//bin/g++ --version 
-echo
+printf '\033%%@'; echo
 echo '------------------------------------------------------- '
 echo '------------------------Компиляция программы----------- '
-echo
+echo; printf '\033%%G'
 /opt/mingw//bin/g++ prog.cpp -o prog
 echo
 /opt/mingw//bin/strip prog
 echo
-echo
+printf '\033%%@'; echo
 echo '------------------------Конец компиляции----------------'
 echo
 echo

@@ -1,0 +1,169 @@
+// velmor-console.exe [--ended EVENT] -- COMMAND LINE: runs the program in this console, then tells
+// how it ended and waits for a key.
+//
+// The program gets what it would get if started directly in this console: the
+// command line after "-- " unchanged, the current directory, the console with
+// its code page, and the console's standard handles.
+#include <windows.h>
+
+#include <chrono>
+#include <iterator>
+#include <string>
+
+#include "platform/exit_report.h"
+#include "platform/win_text.h"
+
+namespace {
+
+struct Options {
+  std::wstring ended;    // an event of the editor's, set once the program has ended
+  std::wstring program;  // the program's command line
+};
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// The rest of the line after the runner's own name and options.
+bool Parse(const wchar_t* line, Options& options) {
+  std::wstring_view rest(line);
+  // The program's own name, quoted or not, by the rule Windows applies to argv[0].
+  if (!rest.empty() && rest.front() == L'"') {
+    const auto close = rest.find(L'"', 1);
+    rest.remove_prefix(close == std::wstring_view::npos ? rest.size() : close + 1);
+  } else {
+    while (!rest.empty() && !IsBlank(rest.front())) rest.remove_prefix(1);
+  }
+  auto nextWord = [&rest] {
+    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    std::wstring word(rest.substr(0, end));
+    rest.remove_prefix(end);
+    return word;
+  };
+  while (true) {
+    const std::wstring word = nextWord();
+    if (word == L"--") break;
+    if (word == L"--ended") {
+      options.ended = nextWord();
+    } else {
+      return false;
+    }
+  }
+  if (!rest.empty()) rest.remove_prefix(1);  // the one blank after "--"
+  options.program.assign(rest);
+  return !options.program.empty();
+}
+
+void Write(HANDLE out, const std::string& utf8) {
+  const std::wstring text = platform::WideFromUtf8(utf8);
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (::GetConsoleMode(out, &mode)) {
+    ::WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  // Redirected: the console's code page, as the program's own text would be.
+  const UINT cp = ::GetConsoleOutputCP() != 0 ? ::GetConsoleOutputCP() : CP_OEMCP;
+  const int n = ::WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(cp, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
+                        nullptr);
+  ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+bool AtLineStart(HANDLE out) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return !::GetConsoleScreenBufferInfo(out, &info) || info.dwCursorPosition.X == 0;
+}
+
+bool IsModifier(WORD key) {
+  return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_CAPITAL ||
+         key == VK_LWIN || key == VK_RWIN || key == VK_NUMLOCK || key == VK_SCROLL;
+}
+
+// One key: Ctrl+C included, typed-ahead keys not.
+void WaitForKey() {
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(in, &mode)) {
+    char byte;
+    DWORD got = 0;
+    ::ReadFile(in, &byte, 1, &got, nullptr);
+    return;
+  }
+  ::SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
+                                                  ENABLE_ECHO_INPUT));
+  ::FlushConsoleInputBuffer(in);
+  while (true) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(in, &record, 1, &got)) break;
+    if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !IsModifier(record.Event.KeyEvent.wVirtualKeyCode)) {
+      break;
+    }
+  }
+  ::SetConsoleMode(in, mode);
+}
+
+void SignalEnded(const std::wstring& name) {
+  if (name.empty()) return;
+  if (HANDLE ended = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
+    ::SetEvent(ended);
+    ::CloseHandle(ended);
+  }
+}
+
+// Ctrl+C and Ctrl+Break are the program's: the runner stays to report how it ended.
+BOOL WINAPI KeepRunning(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+}  // namespace
+
+int wmain() {
+  Options options;
+  if (!Parse(::GetCommandLineW(), options)) {
+    Write(::GetStdHandle(STD_ERROR_HANDLE),
+          "usage: velmor-console.exe [--ended EVENT] -- COMMAND LINE\r\n");
+    return 2;
+  }
+  // A handler, not the "ignore" flag, which the program would inherit.
+  ::SetConsoleCtrlHandler(KeepRunning, TRUE);
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+
+  std::wstring line = options.program;  // CreateProcessW may write into it
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const auto started = std::chrono::steady_clock::now();
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+    const DWORD error = ::GetLastError();
+    Write(out, "Не удалось запустить " + platform::Utf8FromWide(options.program) + ": " +
+                   platform::SystemErrorText(error) + "\r\n");
+    SignalEnded(options.ended);
+    WaitForKey();
+    return 127;
+  }
+  ::CloseHandle(info.hThread);
+  // The window is titled with the program, as when the program has the console to itself.
+  wchar_t image[MAX_PATH * 4];
+  DWORD size = static_cast<DWORD>(std::size(image));
+  if (::QueryFullProcessImageNameW(info.hProcess, 0, image, &size)) ::SetConsoleTitleW(image);
+  ::WaitForSingleObject(info.hProcess, INFINITE);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  DWORD code = 0;
+  ::GetExitCodeProcess(info.hProcess, &code);
+  ::CloseHandle(info.hProcess);
+
+  // Whoever waits for the program stops waiting now, not when the window closes.
+  SignalEnded(options.ended);
+  const platform::ProgramEnd end{platform::ProgramEnd::Kind::Exited, code};
+  Write(out, (AtLineStart(out) ? "" : "\r\n") + platform::HoldLine(end, seconds, true));
+  WaitForKey();
+  Write(out, "\r\n");
+  return static_cast<int>(code);
+}

@@ -1,0 +1,53 @@
+// A pupil's program that ends in a chosen way: crash_program divide|null|recurse|abort|ctrlc|exit.
+#include <windows.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Deeper without end: n only grows, so the stack runs out first.
+int Deep(int n) {
+  if (n == 0) return 0;
+  volatile char pad[4096];
+  pad[0] = static_cast<char>(n);
+  return Deep(n + 1) + pad[0];
+}
+
+// Ends the process with the exception's code, as Windows does once its crash report is closed
+// (Wine would start its debugger instead).
+LONG WINAPI EndWithTheCode(EXCEPTION_POINTERS* info) {
+  ::ExitProcess(info->ExceptionRecord->ExceptionCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
+  ::SetUnhandledExceptionFilter(EndWithTheCode);
+  const char* how = argc > 1 ? argv[1] : "exit";
+  if (std::strcmp(how, "divide") == 0) {
+    volatile int zero = 0;
+    return 10 / zero;
+  }
+  if (std::strcmp(how, "null") == 0) {
+    volatile int* p = nullptr;
+    *p = 1;
+    return 0;
+  }
+  if (std::strcmp(how, "recurse") == 0) return Deep(1);
+  if (std::strcmp(how, "abort") == 0) std::abort();
+  if (std::strcmp(how, "ctrlc") == 0) {
+    ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    ::Sleep(10000);
+    return 0;
+  }
+  // "Привет" in CP866, as a program compiled from a CP866 source prints it; then code 42.
+  // Written as bytes, so that the console's code page decodes them (Wine's C runtime would
+  // widen them itself in its "C" locale).
+  const char text[] = "\x8F\xE0\xA8\xA2\xA5\xE2\r\n";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text, sizeof text - 1, &written, nullptr);
+  return 42;
+}

@@ -1,0 +1,120 @@
+// The run command's hold on Windows: velmor-console.exe beside the program runs real crashing
+// programs in its console, tells how each ended in the table's words, and closes on a key.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/child_process.h"
+#include "platform/exit_report.h"
+#include "platform/files.h"
+#include "tests/support/test_support.h"
+#include "tests/wine/hold_console.h"
+#include "tests/wine/wine_support.h"
+
+namespace winetest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Only bounds against hanging; nothing is timed.
+constexpr auto kBound = std::chrono::seconds(90);
+
+// The test attaches to the program's console to read it, so a Ctrl+C sent there reaches it too.
+BOOL WINAPI IgnoreCtrlC(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
+
+class HeldRunTest : public ::testing::Test {
+ protected:
+  HeldRunTest() {
+    ::SetConsoleCtrlHandler(IgnoreCtrlC, TRUE);
+    programDir_ = temp_.file("Velmor Редактор") + "\\";
+    sourceDir_ = temp_.file("Урок 1");
+    MakeFolder(programDir_);
+    MakeFolder(sourceDir_);
+    CopyFileTo(HelperPath("crash_program.exe"), sourceDir_ + "\\crash_program.exe");
+    savedDir_ = platform::CurrentDir();
+    platform::SetCurrentDir(sourceDir_);
+  }
+  ~HeldRunTest() override {
+    platform::SetCurrentDir(savedDir_);
+    ::SetConsoleCtrlHandler(IgnoreCtrlC, FALSE);
+  }
+
+  void WithRunner() {
+    CopyFileTo(HelperPath("velmor-console.exe"), programDir_ + "velmor-console.exe");
+  }
+
+  // Starts the program held, as the run command does; waits for the program, then answers the
+  // console's key. The console's text, or empty when no end line appeared.
+  std::string RunHeld(const std::string& how, bool& waitEndedFirst) {
+    auto process = platform::MakeConsoleProcess(programDir_);
+    process->SetCommandLine({"crash_program.exe " + how, {}, true});
+    process->Execute();
+    HoldConsole console;
+    const auto until = Clock::now() + kBound;
+    process->WaitOnExit([&] {
+      if (Clock::now() < until) console.Poll();
+    });
+    waitEndedFirst = !console.Answered();
+    while (!console.Answered() && Clock::now() < until) {
+      console.Poll();
+      ::Sleep(20);
+    }
+    return console.Text();
+  }
+
+  testsupport::TempDir temp_{"velmor-held"};
+  std::string programDir_, sourceDir_, savedDir_;
+};
+
+TEST_F(HeldRunTest, EachEndIsToldInTheTablesWords) {
+  WithRunner();
+  struct Case {
+    std::string how;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"exit", 42},  {"divide", 0xC0000094u}, {"null", 0xC0000005u}, {"recurse", 0xC00000FDu},
+      {"abort", 3u}, {"ctrlc", 0xC000013Au},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.how);
+    bool waitEndedFirst = false;
+    const std::string text = RunHeld(c.how, waitEndedFirst);
+    // Ctrl+C ends the program (Windows with 0xC000013A, Wine's default handler with 0) and
+    // never the runner, which stays to tell it.
+    if (c.how == "ctrlc" && text.find("с кодом 0 за") != std::string::npos) c.code = 0;
+    // The editor's wait ends with the program, before the key.
+    EXPECT_TRUE(waitEndedFirst);
+    const std::string line =
+        platform::HoldLine({platform::ProgramEnd::Kind::Exited, c.code}, 0, true);
+    const std::string head = line.substr(0, line.find(" за "));
+    EXPECT_NE(text.find(head + " за "), std::string::npos) << text;
+    const std::string why = platform::ExplainWindowsCode(c.code);
+    if (!why.empty()) {
+      EXPECT_NE(text.find(why), std::string::npos) << text;
+    }
+    if (c.how == "exit") {
+      EXPECT_NE(text.find("Привет"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST_F(HeldRunTest, WithoutTheRunnerTheProgramRunsAsBefore) {
+  bool waitEndedFirst = false;
+  auto process = platform::MakeConsoleProcess(programDir_);
+  process->SetCommandLine({"crash_program.exe exit", {}, true});
+  process->Execute();
+  HoldConsole console;
+  const auto until = Clock::now() + kBound;
+  process->WaitOnExit([&] {
+    if (Clock::now() < until) console.Poll();
+  });
+  waitEndedFirst = !console.Answered();
+  EXPECT_TRUE(waitEndedFirst);
+  EXPECT_LT(Clock::now(), until);
+}
+
+}  // namespace
+}  // namespace winetest
