@@ -81,6 +81,11 @@ void TForm1::PlaceLabel1() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // The window waits for a running build's tools; the build itself ends in a moment.
+  if (buildRunning_) {
+    event->ignore();
+    return;
+  }
   // Unlike a plain "close at once", unsaved work is offered for saving first.
   bool mayClose = true;
   RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });

@@ -208,4 +208,6 @@ class TForm1 : public QMainWindow {
   platform::ToolRunner* toolRunner_ = nullptr;
   std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
   bool lastBuildSucceeded_ = false;
+  // True while the tools of a build run; the window is not closed under them.
+  bool buildRunning_ = false;
 };

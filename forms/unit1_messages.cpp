@@ -107,6 +107,11 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   MessagePanel1->show();
   platform::ToolRunner& runner =
       toolRunner_ != nullptr ? *toolRunner_ : platform::CapturedToolRunner();
+  buildRunning_ = true;
+  struct BuildEnd {
+    bool& running;
+    ~BuildEnd() { running = false; }
+  } buildEnd{buildRunning_};
   const long lineCount = Sci(*SynEdit1, Sb::SCI_GETLINECOUNT);
   // A pupil reads the first messages; past these the gutter would only fill up
   // and the window slow down on a flood of messages.

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QToolButton>
+#include <optional>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
@@ -155,3 +156,25 @@ TEST_F(BuildCommandsTest, ScriptCommandErrorsReachTheErrorReportAndStartNothing)
 }
 
 }  // namespace
+
+// A close request that arrives while the tools run (the window keeps handling
+// events then) waits for the build: the window stays.
+TEST_F(BuildCommandsTest, TheWindowIsNotClosedUnderARunningBuild) {
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  // The compiler asks the window to close while it runs, on the window's thread.
+  struct ClosingCompiler : platform::ToolRunner {
+    TForm1* form = nullptr;
+    std::optional<bool> closed;
+    int Run(const platform::Command&, const std::function<void(std::string_view)>&) override {
+      QMetaObject::invokeMethod(
+          form, [this] { closed = form->close(); }, Qt::BlockingQueuedConnection);
+      return 0;
+    }
+  } compiler;
+  compiler.form = &form;
+  form.SetToolRunnerForTesting(&compiler);
+  form.Action(QStringLiteral("MenuItem39"))->trigger();
+  ASSERT_TRUE(compiler.closed.has_value());
+  EXPECT_FALSE(*compiler.closed);
+  EXPECT_TRUE(form.close());  // and closes once the build has ended
+}
