@@ -19,6 +19,9 @@ enum class EditorAction {
   PageTopExtend,
   PageBottom,
   PageBottomExtend,
+  ColumnMove,  // Scintilla's movement in BoundKey::sciMessage, extending a column selection
+  PageTopColumn,
+  PageBottomColumn,
   SetBookmark,   // digit 0..9
   GoToBookmark,  // digit 0..9
   FoldToLevel,   // digit 0..9
@@ -45,3 +48,8 @@ BoundKey LookUpKey(const QKeyEvent& e);
 
 // The digit of a digit-row or keypad key, whatever Shift turned it into, or -1.
 int DigitOfKey(const QKeyEvent& e);
+
+// The Latin letter key (Qt::Key_A..Qt::Key_Z) at the key's place on the
+// keyboard when the layout gives it a letter of another script (Cyrillic), or
+// 0. Bindings with a letter thus work by the physical key in every layout.
+int LatinLetterOfKey(const QKeyEvent& e);
