@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "editor/change_marks.h"
+#include "editor/editor_accessibility.h"
 #include "editor/completion.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_design.h"
@@ -124,6 +125,7 @@ class SelectionKeeper {
 }  // namespace
 
 EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
+  EditorAccessible::Install();
   lexer_ = MakeCppLexer(this, EditorFont());
   ApplyDesignSettings(*this, lexer_);
   changeMarks_ = std::make_unique<ChangeMarks>(*this);
@@ -138,6 +140,11 @@ EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
           [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
             OnModified(position, type, length);
           });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & (Sb::SC_UPDATE_SELECTION | Sb::SC_UPDATE_CONTENT)) {
+      EditorAccessible::NotifyCaretMoved(*this);
+    }
+  });
   connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
     if (margin == editor_ids::kFoldMargin) {
       ToggleFold(*this, Sci(*this, Sb::SCI_LINEFROMPOSITION, position));
