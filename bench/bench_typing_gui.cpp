@@ -61,14 +61,15 @@ EditorComponent& Editor() {
   return *editor;
 }
 
-// A key press and release as the window gets them, then the paint they cause.
+// A key press and release as the window gets them, then one paint of the whole editor (at
+// least what the key changed, as a real window paints it).
 void Key(EditorComponent& editor, Qt::Key key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   QApplication::sendEvent(&editor, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(&editor, &release);
+  editor.viewport()->update();
   QApplication::processEvents();
-  editor.viewport()->repaint();
 }
 
 void Open(EditorComponent& editor, const std::string& text, long caretLine, bool lineEnd) {
