@@ -24,6 +24,8 @@ class ScriptedUi : public UiSeam {
   std::vector<QString> messages;
   std::vector<QString> errorReports;
   int saveQuestions = 0;
+  bool lossySaveAnswer = true;
+  std::vector<QString> lossySaveQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -42,6 +44,10 @@ class ScriptedUi : public UiSeam {
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
     ++saveQuestions;
     return saveAnswer;
+  }
+  bool ConfirmLossySave(QWidget*, const QString& question) override {
+    lossySaveQuestions.push_back(question);
+    return lossySaveAnswer;
   }
 
  private:
