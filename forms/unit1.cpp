@@ -19,6 +19,7 @@
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
   BuildLayout();
+  InstallMessagePanel();
   BuildMenus();
   BindCommands();
   FormCreate();

@@ -10,6 +10,7 @@
 #include "platform/child_process.h"
 
 class EditorComponent;
+class MessagePanel;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -21,6 +22,14 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 struct BuildControls;
+namespace buildtools {
+class HintTable;
+struct ToolStep;
+struct BuildOutcome;
+}  // namespace buildtools
+namespace platform {
+class ToolRunner;
+}
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -69,6 +78,15 @@ class TForm1 : public QMainWindow {
   void SpeedButton7Click();   // compile and run
   void SpeedButton8Click();   // compile through the script
   void SpeedButton11Click();  // run through the script
+  // --- compiler messages
+  void MenuItemMessagesClick();         // show the message panel again
+  void MenuItemNextMessageClick();      // F4
+  void MenuItemPreviousMessageClick();  // Shift+F4
+  // Puts the caret on the place of the panel's row (a message about the current file).
+  void JumpToMessage(int row);
+  // Replaces the tools the direct compile runs (tests use stand-ins); not owned;
+  // nullptr restores the real ones.
+  void SetToolRunnerForTesting(platform::ToolRunner* runner);
   // --- editor aids
   void MenuItem44Click();
   void MenuItem47Click();
@@ -113,6 +131,8 @@ class TForm1 : public QMainWindow {
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
+  QSplitter* Splitter2 = nullptr;          // the editor over the message panel
+  MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -136,8 +156,18 @@ class TForm1 : public QMainWindow {
   BuildControls Controls();
   void SetStatus(const std::string& text);
   bool SaveBeforeClosing();
+  // Compiler messages (unit1_messages.cpp).
+  void InstallMessagePanel();
+  buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
+  void ShowBuildRefusal(const std::string& text);
+  // A text never saved gets its name from the save dialog first, a named one the question
+  // before a save that CP866 cannot store; false when cancelled.
+  bool EnsureSourceNamed();
 
   std::string exePath_;
   std::vector<std::string> args_;
   std::unique_ptr<platform::ChildProcess> process_;
+  platform::ToolRunner* toolRunner_ = nullptr;
+  std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
+  bool lastBuildSucceeded_ = false;
 };

@@ -113,7 +113,11 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   ExpectMenu(menus[3]->menu()->actions(),
              {{"MenuItem39", "Компилировать"}, {"MenuItem40", "Компилировать с помощью bat-файла"},
               {"Separator14", "-"}, {"MenuItem41", "Запустить"},
-              {"MenuItem57", "Запустить с помощью bat-файла"}});
+              {"MenuItem57", "Запустить с помощью bat-файла"},
+              {"SeparatorMessages", "-"},
+              {"MenuItemMessages", "Сообщения компилятора"},
+              {"MenuItemNextMessage", "Следующее сообщение"},
+              {"MenuItemPreviousMessage", "Предыдущее сообщение"}});
   ExpectMenu(menus[4]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},
