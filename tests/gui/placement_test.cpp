@@ -74,10 +74,15 @@ TEST_F(PlacementTest, EditorFillsItsPanelAndTheGutterIs61Pixels) {
   form.show();
   QApplication::processEvents();
   const QRect inside = form.Panel2->contentsRect();
-  EXPECT_EQ(form.SynEdit1->geometry().topLeft(), inside.topLeft());
+  // The editor (with whatever shares its place above the status bar) fills the panel.
+  EXPECT_EQ(form.SynEdit1->mapTo(form.Panel2, QPoint(0, 0)), inside.topLeft());
   EXPECT_EQ(form.SynEdit1->width(), inside.width());
+  QWidget* block = form.SynEdit1;
+  while (block->parentWidget() != form.Panel2) block = block->parentWidget();
+  EXPECT_EQ(block->geometry().topLeft(), inside.topLeft());
+  EXPECT_EQ(block->width(), inside.width());
   EXPECT_EQ(form.StatusBar1->geometry().bottom(), inside.bottom());
-  EXPECT_EQ(form.SynEdit1->geometry().bottom() + 1, form.StatusBar1->geometry().top());
+  EXPECT_EQ(block->geometry().bottom() + 1, form.StatusBar1->geometry().top());
   long gutter = 0;
   for (long margin = 0; margin < Sci(*form.SynEdit1, Sb::SCI_GETMARGINS); ++margin) {
     gutter += Sci(*form.SynEdit1, Sb::SCI_GETMARGINWIDTHN, margin);
