@@ -31,6 +31,10 @@ class NoDialogs : public UiSeam {
     return SaveQuestionChoice::Discard;
   }
   bool ConfirmLossySave(QWidget*, const QString&) override { return true; }
+  ExternalChangeChoice AskExternalChange(QWidget*, const QString&, bool) override {
+    return ExternalChangeChoice::Keep;
+  }
+  std::optional<int> AskLineNumber(QWidget*, int, int) override { return {}; }
 };
 
 // A stand-in compiler: prints 10,000 message lines about the source, half of

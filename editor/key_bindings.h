@@ -1,6 +1,9 @@
 // The editor's key bindings: which command a key press runs.
 #pragma once
 
+#include <QKeyCombination>
+#include <vector>
+
 class QKeyEvent;
 
 enum class EditorAction {
@@ -53,3 +56,7 @@ int DigitOfKey(const QKeyEvent& e);
 // keyboard when the layout gives it a letter of another script (Cyrillic), or
 // 0. Bindings with a letter thus work by the physical key in every layout.
 int LatinLetterOfKey(const QKeyEvent& e);
+
+// Every key combination of the table above (digit keys apart), once per row, for checks that no
+// key is bound twice and that the window's own shortcuts stay clear of the editor's keys.
+std::vector<QKeyCombination> EditorKeyCombinations();

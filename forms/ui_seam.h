@@ -17,6 +17,7 @@ struct FileDialogRequest {
 
 enum class ErrorReportChoice { Ok, Abort };
 enum class SaveQuestionChoice { Save, Discard, Cancel };
+enum class ExternalChangeChoice { Reload, Keep, Cancel };
 
 class UiSeam {
  public:
@@ -31,6 +32,11 @@ class UiSeam {
   virtual ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) = 0;
   // "Save changes?" with Да, Нет, Отмена.
   virtual SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
+  // A file changed by another program: Да (Reload), Нет (Keep) and, when withCancel, Отмена.
+  virtual ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
+                                                 bool withCancel) = 0;
+  // "Перейти к строке": the number typed (any integer), or nullopt when cancelled.
+  virtual std::optional<int> AskLineNumber(QWidget* parent, int current, int last) = 0;
   // Before text with characters CP866 lacks is written: `question` names them and
   // their lines. True = save with them replaced, false = cancel (write nothing).
   virtual bool ConfirmLossySave(QWidget* parent, const QString& question) = 0;

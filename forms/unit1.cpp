@@ -22,6 +22,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   InstallMessagePanel();
   BuildMenus();
   BindCommands();
+  BuildEditorAids();
   FormCreate();
 }
 

@@ -60,10 +60,12 @@ void TForm1::OpenFile() {
   const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1);
   ShowEncodingNote(*StatusText, encoding);
   ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
   platform::SetCurrentDir(platform::DirectoryPart(AppState.CurrentFile, Style()));
 }
 
 void TForm1::SpeedButton6Click() {
+  if (!MayReplaceText()) return;
   FileDialogRequest request;
   if (RadioButton1->isChecked()) request.filter = QStringLiteral("СИ|*.c|Все(*.*)|*.*");
   if (RadioButton2->isChecked()) request.filter = QStringLiteral("С++|*.cpp|Все(*.*)|*.*");
@@ -106,7 +108,7 @@ void TForm1::SpeedButton4Click() {
     if (!chosen) return;
     if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
     AppState.CurrentFile = DialogName(*chosen);
-  } else if (!ConfirmCp866Save(this, SynEdit1->WholeText())) {
+  } else if (!MayOverwriteCurrentFile() || !ConfirmCp866Save(this, SynEdit1->WholeText())) {
     return;
   }
   SaveCurrentFile(*SynEdit1);
@@ -126,6 +128,7 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::SpeedButton10Click() {
+  if (!MayReplaceText()) return;
   const platform::PathStyle style = Style();
   RadioButton2->setChecked(true);
   AppState.ScriptLines = std::make_unique<platform::StringList>();
@@ -152,6 +155,7 @@ void TForm1::SpeedButton10Click() {
     ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
   }
   ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
 }
 
 namespace {
@@ -168,11 +172,15 @@ void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::strin
 }  // namespace
 
 void TForm1::Button4Click() {
+  if (!MayReplaceText()) return;
   ReReadCurrentFile(*SynEdit1, &DecodeCp866);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
 }
 
 void TForm1::Button1Click() {
+  if (!MayReplaceText()) return;
   ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
 }

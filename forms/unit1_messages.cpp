@@ -150,7 +150,9 @@ void TForm1::ShowBuildRefusal(const std::string& text) {
 }
 
 bool TForm1::EnsureSourceNamed() {
-  if (!AppState.CurrentFile.empty()) return ConfirmCp866Save(this, SynEdit1->WholeText());
+  if (!AppState.CurrentFile.empty()) {
+    return MayOverwriteCurrentFile() && ConfirmCp866Save(this, SynEdit1->WholeText());
+  }
   SpeedButton4Click();  // asks for a name, and about a lossy save, as the save command does
   if (AppState.CurrentFile.empty()) return false;
   setWindowTitle(QString::fromUtf8(AppState.CurrentFile));

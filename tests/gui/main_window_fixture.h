@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,12 +38,14 @@ class MainWindowTest : public ::testing::Test {
 
   TempDir program_{"velmor-prog"};
   TempDir sources_{"velmor-src"};
+  TempDir config_{"velmor-config"};  // the user's configuration folder (recent files)
   ScriptedUi ui_;
   std::vector<std::string> processLog_;
   TForm1* form_ = nullptr;
 
  private:
   std::filesystem::path savedCwd_;
+  QByteArray savedConfigHome_;
 };
 
 }  // namespace testsupport
