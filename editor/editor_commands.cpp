@@ -119,6 +119,33 @@ void MoveToPageEdge(QsciScintilla& editor, bool bottom, bool extend) {
   Sci(editor, Sb::SCI_SCROLLCARET);
 }
 
+void ExtendColumnSelection(QsciScintilla& editor, const std::function<void()>& move) {
+  long anchor = 0, anchorVirtual = 0, caret = 0, caretVirtual = 0;
+  if (Sci(editor, Sb::SCI_SELECTIONISRECTANGLE)) {
+    anchor = Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONANCHOR);
+    anchorVirtual = Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE);
+    caret = Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONCARET);
+    caretVirtual = Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+  } else {
+    const long main = Sci(editor, Sb::SCI_GETMAINSELECTION);
+    anchor = Sci(editor, Sb::SCI_GETSELECTIONNANCHOR, main);
+    anchorVirtual = Sci(editor, Sb::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+    caret = Sci(editor, Sb::SCI_GETSELECTIONNCARET, main);
+    caretVirtual = CaretVirtualSpace(editor);
+  }
+  Sci(editor, Sb::SCI_SETEMPTYSELECTION, caret);
+  Sci(editor, Sb::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, caretVirtual);
+  Sci(editor, Sb::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, caretVirtual);
+  move();
+  const long target = CaretPos(editor);
+  const long targetVirtual = CaretVirtualSpace(editor);
+  Sci(editor, Sb::SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+  Sci(editor, Sb::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, anchorVirtual);
+  Sci(editor, Sb::SCI_SETRECTANGULARSELECTIONCARET, target);
+  Sci(editor, Sb::SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, targetVirtual);
+  Sci(editor, Sb::SCI_SCROLLCARET);
+}
+
 void ToggleBookmark(QsciScintilla& editor, int n) {
   const int marker = editor_ids::kFirstBookmarkMarker + n;
   const long line = LineOf(editor, CaretPos(editor));

@@ -1,6 +1,8 @@
 // Editing and navigation commands for which Scintilla has no single message.
 #pragma once
 
+#include <functional>
+
 class QsciScintilla;
 
 // Columns that block indent and unindent move a line by.
@@ -15,6 +17,9 @@ void IndentBlock(QsciScintilla& editor, bool indent);
 void SmartTab(QsciScintilla& editor);
 // The caret to the first (or last) fully visible line, in its column.
 void MoveToPageEdge(QsciScintilla& editor, bool bottom, bool extend);
+// Extends a column selection (starting one from the present selection) to
+// where `move` takes the caret; `move` runs on an empty selection at the caret.
+void ExtendColumnSelection(QsciScintilla& editor, const std::function<void()>& move);
 // Sets bookmark n on the caret's line, or takes it away when it is already there.
 void ToggleBookmark(QsciScintilla& editor, int n);
 void GoToBookmark(QsciScintilla& editor, int n);

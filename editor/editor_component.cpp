@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "editor/change_marks.h"
+#include "editor/editor_accessibility.h"
 #include "editor/completion.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_design.h"
@@ -19,6 +20,7 @@
 #include "editor/lexer_styles.h"
 #include "editor/sci_call.h"
 #include "editor/trailing_trim.h"
+#include "editor/undo_grouping.h"
 #include "platform/errors.h"
 #include "platform/string_list.h"
 
@@ -40,16 +42,96 @@ std::string LfText(std::string_view text) {
   return out;
 }
 
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+// The document for a text: LF line breaks and none after the last line, whose
+// break the line model implies. One empty line has an empty document, as no line has.
+struct DocumentText {
+  std::string text;
+  bool oneEmptyLine = false;
+};
+
+DocumentText ToDocument(std::string_view text) {
+  DocumentText doc{LfText(text)};
+  doc.oneEmptyLine = doc.text == "\n";
+  if (!doc.text.empty()) doc.text.pop_back();
+  return doc;
+}
+
+// One end of a selection as its line, byte offset in that line and virtual space.
+struct LinePlace {
+  long line;
+  long offset;
+  long virtualSpace;
+};
+
+LinePlace PlaceOf(const QsciScintillaBase& editor, long position, long virtualSpace) {
+  const long line = Sci(editor, Sb::SCI_LINEFROMPOSITION, position);
+  return {line, position - Sci(editor, Sb::SCI_POSITIONFROMLINE, line), virtualSpace};
+}
+
+// Keeps the caret and the selection on their lines and columns (virtual space
+// included) while whole lines are inserted at line `index`.
+class SelectionKeeper {
+ public:
+  SelectionKeeper(QsciScintillaBase& editor, long index) : editor_(editor), index_(index) {
+    rectangular_ = Sci(editor, Sb::SCI_SELECTIONISRECTANGLE) != 0;
+    if (rectangular_) {
+      caret_ = PlaceOf(editor, Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONCARET),
+                       Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONCARETVIRTUALSPACE));
+      anchor_ = PlaceOf(editor, Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONANCHOR),
+                        Sci(editor, Sb::SCI_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE));
+    } else {
+      const long main = Sci(editor, Sb::SCI_GETMAINSELECTION);
+      caret_ = PlaceOf(editor, Sci(editor, Sb::SCI_GETSELECTIONNCARET, main),
+                       Sci(editor, Sb::SCI_GETSELECTIONNCARETVIRTUALSPACE, main));
+      anchor_ = PlaceOf(editor, Sci(editor, Sb::SCI_GETSELECTIONNANCHOR, main),
+                        Sci(editor, Sb::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main));
+    }
+    linesBefore_ = Sci(editor, Sb::SCI_GETLINECOUNT);
+  }
+  SelectionKeeper(const SelectionKeeper&) = delete;
+  SelectionKeeper& operator=(const SelectionKeeper&) = delete;
+
+  ~SelectionKeeper() {
+    const long added = Sci(editor_, Sb::SCI_GETLINECOUNT) - linesBefore_;
+    const long caret = Position(caret_, added);
+    const long anchor = Position(anchor_, added);
+    if (rectangular_) {
+      Sci(editor_, Sb::SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+      Sci(editor_, Sb::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, anchor_.virtualSpace);
+      Sci(editor_, Sb::SCI_SETRECTANGULARSELECTIONCARET, caret);
+      Sci(editor_, Sb::SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, caret_.virtualSpace);
+    } else {
+      Sci(editor_, Sb::SCI_SETSELECTIONNCARET, 0, caret);
+      Sci(editor_, Sb::SCI_SETSELECTIONNANCHOR, 0, anchor);
+      Sci(editor_, Sb::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, caret_.virtualSpace);
+      Sci(editor_, Sb::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, anchor_.virtualSpace);
+    }
+  }
+
+ private:
+  long Position(const LinePlace& place, long added) const {
+    const long line = place.line >= index_ ? place.line + added : place.line;
+    return Sci(editor_, Sb::SCI_POSITIONFROMLINE, line) + place.offset;
+  }
+
+  QsciScintillaBase& editor_;
+  long index_;
+  bool rectangular_ = false;
+  LinePlace caret_{};
+  LinePlace anchor_{};
+  long linesBefore_ = 0;
+};
 
 }  // namespace
 
 EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
+  EditorAccessible::Install();
   lexer_ = MakeCppLexer(this, EditorFont());
   ApplyDesignSettings(*this, lexer_);
   changeMarks_ = std::make_unique<ChangeMarks>(*this);
   trimmer_ = std::make_unique<TrailingSpaceTrimmer>(*this);
   completion_ = std::make_unique<CompletionController>(*this);
+  undoGrouping_ = std::make_unique<UndoGrouping>(*this);
   fontSize_ = kEditorFontPoints;
   UpdateLineNumberWidth(true);
 
@@ -58,6 +140,11 @@ EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
           [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
             OnModified(position, type, length);
           });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & (Sb::SC_UPDATE_SELECTION | Sb::SC_UPDATE_CONTENT)) {
+      EditorAccessible::NotifyCaretMoved(*this);
+    }
+  });
   connect(this, &QsciScintillaBase::SCN_MARGINCLICK, this, [this](int position, int, int margin) {
     if (margin == editor_ids::kFoldMargin) {
       ToggleFold(*this, Sci(*this, Sb::SCI_LINEFROMPOSITION, position));
@@ -70,12 +157,8 @@ EditorComponent::~EditorComponent() = default;
 // ---- Line list ----
 
 std::size_t EditorComponent::LineCount() const {
-  const long length = Sci(*this, Sb::SCI_GETLENGTH);
-  if (length == 0) return 0;
-  const long lines = Sci(*this, Sb::SCI_GETLINECOUNT);
-  const bool endsInBreak =
-      IsLineBreak(static_cast<char>(Sci(*this, Sb::SCI_GETCHARAT, length - 1)));
-  return static_cast<std::size_t>(endsInBreak ? lines - 1 : lines);
+  if (Sci(*this, Sb::SCI_GETLENGTH) == 0) return oneEmptyLine_ ? 1 : 0;
+  return static_cast<std::size_t>(Sci(*this, Sb::SCI_GETLINECOUNT));
 }
 
 std::string EditorComponent::Line(std::size_t index) const {
@@ -97,23 +180,25 @@ void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
   if (index > count) {
     throw platform::IndexError("Invalid stringlist index " + std::to_string(index));
   }
-  std::string piece = LfText(line);
-  if (piece.empty()) piece.push_back('\n');
-  if (index < count) {
-    const long position = Sci(*this, Sb::SCI_POSITIONFROMLINE, static_cast<long>(index));
-    SciText(*this, Sb::SCI_INSERTTEXT, position, piece.c_str());
-    FinishEdits();
-    return;
-  }
+  const std::string piece = ToDocument(line).text;
   const long length = Sci(*this, Sb::SCI_GETLENGTH);
-  if (length > 0 && !IsLineBreak(static_cast<char>(Sci(*this, Sb::SCI_GETCHARAT, length - 1)))) {
-    piece.insert(piece.begin(), '\n');
+  long position = length;
+  std::string text;
+  if (count == 0) {
+    text = piece;
+  } else if (length == 0) {  // the one empty line
+    text = index == 0 ? piece + '\n' : '\n' + piece;
+  } else if (index < count) {
+    position = Sci(*this, Sb::SCI_POSITIONFROMLINE, static_cast<long>(index));
+    text = piece + '\n';
+  } else {
+    text = '\n' + piece;
   }
-  // A caret at the very end stays on the empty line after the last line.
-  const bool caretAtEnd =
-      Sci(*this, Sb::SCI_GETCURRENTPOS) == length && Sci(*this, Sb::SCI_GETANCHOR) == length;
-  SciText(*this, Sb::SCI_INSERTTEXT, length, piece.c_str());
-  if (caretAtEnd) Sci(*this, Sb::SCI_SETEMPTYSELECTION, Sci(*this, Sb::SCI_GETLENGTH));
+  {
+    const SelectionKeeper keep(*this, static_cast<long>(index));
+    if (!text.empty()) SciText(*this, Sb::SCI_INSERTTEXT, position, text.c_str());
+  }
+  oneEmptyLine_ = count == 0 && text.empty();
   FinishEdits();
 }
 
@@ -129,12 +214,13 @@ void EditorComponent::ClearAll() {
   completion_->Close();
   trimmer_->Forget();
   Sci(*this, Sb::SCI_CLEARALL);
+  oneEmptyLine_ = false;
   FinishEdits();
 }
 
 std::string EditorComponent::WholeText() const {
   const long length = Sci(*this, Sb::SCI_GETLENGTH);
-  if (length == 0) return {};
+  if (length == 0) return oneEmptyLine_ ? "\r\n" : "";
   const std::string_view text(
       static_cast<const char*>(SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER)),
       static_cast<std::size_t>(length));
@@ -152,20 +238,23 @@ std::string EditorComponent::WholeText() const {
     from = brk + 1;
     if (text[brk] == '\r' && from < text.size() && text[from] == '\n') ++from;
   }
+  // The last line's break is implied: the document never holds it.
   out.append(text.substr(from));
-  if (!IsLineBreak(text.back())) out += "\r\n";
+  out += "\r\n";
   return out;
 }
 
-void EditorComponent::SetWholeText(const std::string& text) { ReplaceAllText(LfText(text)); }
+void EditorComponent::SetWholeText(const std::string& text) { ReplaceAllText(text); }
 
 void EditorComponent::ReplaceAllText(const std::string& text) {
+  const DocumentText document = ToDocument(text);
   completion_->Close();
   trimmer_->Forget();
   beginUndoAction();
   Sci(*this, Sb::SCI_CLEARALL);
-  SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(text.size()), text.data());
+  SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(document.text.size()), document.text.data());
   endUndoAction();
+  oneEmptyLine_ = document.oneEmptyLine;
   FinishEdits();
 }
 
@@ -184,16 +273,19 @@ std::vector<std::string> EditorComponent::CompletionItems() const { return compl
 
 void EditorComponent::ShowCompletion() { completion_->Start(); }
 
+void EditorComponent::SetUndoPauseForTesting(int ms) { undoGrouping_->SetPauseForTesting(ms); }
+
 // ---- Loading, saving, font ----
 
 void EditorComponent::LoadText(const std::string& text) {
-  const std::string lfText = LfText(text);
+  const DocumentText document = ToDocument(text);
   completion_->Close();
   trimmer_->Forget();
   changeMarks_->Suspend(true);
   Sci(*this, Sb::SCI_SETUNDOCOLLECTION, 0);
   Sci(*this, Sb::SCI_CLEARALL);
-  SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(lfText.size()), lfText.data());
+  SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(document.text.size()), document.text.data());
+  oneEmptyLine_ = document.oneEmptyLine;
   Sci(*this, Sb::SCI_SETUNDOCOLLECTION, 1);
   Sci(*this, Sb::SCI_EMPTYUNDOBUFFER);
   changeMarks_->Suspend(false);
@@ -315,6 +407,11 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
   }
   const long before = changeCount_;
   const BoundKey bound = LookUpKey(*e);
+  const bool breaksLine =
+      (bound.action == EditorAction::Scintilla && bound.sciMessage == Sb::SCI_NEWLINE) ||
+      bound.action == EditorAction::InsertLineAfterCaret;
+  const bool undoOrRedo = bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
+  if (!undoOrRedo) undoGrouping_->BeforeInput(breaksLine);
   if (bound.action != EditorAction::None) {
     RunBoundKey(bound);
     e->accept();
@@ -324,7 +421,7 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
   } else {
     QsciScintilla::keyPressEvent(e);
   }
-  const bool undoOrRedo = bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
+  if (!undoOrRedo) undoGrouping_->AfterInput(changeCount_ != before, breaksLine);
   AfterUserInput(changeCount_ != before && !undoOrRedo);
   FinishEdits();
   if (bound.action != EditorAction::Complete) completion_->AfterEditorKey(e->text());
@@ -332,7 +429,9 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
 
 void EditorComponent::inputMethodEvent(QInputMethodEvent* e) {
   const long before = changeCount_;
+  undoGrouping_->BeforeInput(false);
   QsciScintilla::inputMethodEvent(e);
+  undoGrouping_->AfterInput(changeCount_ != before, false);
   AfterUserInput(changeCount_ != before);
   FinishEdits();
   completion_->AfterEditorKey(e->commitString());
@@ -399,6 +498,15 @@ void EditorComponent::RunBoundKey(const BoundKey& bound) {
       break;
     case EditorAction::PageBottomExtend:
       MoveToPageEdge(*this, true, true);
+      break;
+    case EditorAction::ColumnMove:
+      ExtendColumnSelection(*this, [this, &bound] { Sci(*this, bound.sciMessage); });
+      break;
+    case EditorAction::PageTopColumn:
+      ExtendColumnSelection(*this, [this] { MoveToPageEdge(*this, false, false); });
+      break;
+    case EditorAction::PageBottomColumn:
+      ExtendColumnSelection(*this, [this] { MoveToPageEdge(*this, true, false); });
       break;
     case EditorAction::SetBookmark:
       ToggleBookmark(*this, bound.digit);

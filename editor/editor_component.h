@@ -13,12 +13,17 @@ class QsciLexerCPP;
 class ChangeMarks;
 class CompletionController;
 class TrailingSpaceTrimmer;
+class UndoGrouping;
 struct BoundKey;
 
-// The text is UTF-8 and is kept as "each line followed by one LF": an empty
-// editor has no lines, and "a\r\nb\r\n" and "a\r\nb" are both two lines. Text the
-// user types may lack the final LF; the last line counts all the same. Line
-// operations work on line positions, never on a copy of the whole text.
+// The text is UTF-8. The rows shown are exactly the line list: the document
+// holds the lines joined by LF, and the break after the last line is implied
+// (WholeText adds it back). "a\r\nb\r\n" and "a\r\nb" are both the two rows "a"
+// and "b"; Enter at the end of the last line makes a real empty last line. An
+// empty document is no line at all, or one empty line when the list was given
+// one; either way one empty row is shown. Line operations work on line
+// positions, never on a copy of the whole text, and leave the caret and the
+// selection on their lines and columns (virtual space included).
 //
 // Editing commands are QsciScintilla's undo(), redo(), cut(), copy(), paste(),
 // removeSelectedText() and selectAll(), with these guarantees: cut and copy
@@ -56,8 +61,7 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   std::string WholeText() const override;
   // Undoable, so template and re-read commands can be taken back; changed lines get change marks.
   void SetWholeText(const std::string& text) override;
-  // The caret's line counted from 1. The empty line after a final line break
-  // counts as the last line (or as line 1 of an empty editor), so inserting at
+  // The caret's line counted from 1 (1 in an empty editor), so inserting at
   // index CaretLine() is always within the list's bounds once a line exists.
   std::size_t CaretLine() const override;
   void SetCompletionItems(const std::vector<std::string>& items) override;
@@ -71,6 +75,9 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   // Font size in points of every style; any integer is passed on unchanged.
   int FontSize() const { return fontSize_; }
   void SetFontSize(int points);
+
+  // Typing after a pause this long starts a new undo step (a line break always does).
+  void SetUndoPauseForTesting(int ms);
 
   // Opens completion for the word before the caret (what Ctrl+Space does).
   void ShowCompletion();
@@ -115,9 +122,12 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   std::unique_ptr<ChangeMarks> changeMarks_;
   std::unique_ptr<TrailingSpaceTrimmer> trimmer_;
   std::unique_ptr<CompletionController> completion_;
+  std::unique_ptr<UndoGrouping> undoGrouping_;
   int fontSize_ = 12;
   int lineNumberDigits_ = 0;
   long changeCount_ = 0;
   bool wordMarksShown_ = false;
   bool finishQueued_ = false;
+  // An empty document stands for one empty line rather than none.
+  bool oneEmptyLine_ = false;
 };

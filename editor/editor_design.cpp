@@ -85,6 +85,7 @@ void ApplyDesignSettings(QsciScintilla& editor, QsciLexerCPP* lexer) {
 
 void SetAllStyleSizes(QsciScintilla& editor, int points) {
   for (int style = 0; style <= Sb::STYLE_MAX; ++style) {
-    Sci(editor, Sb::SCI_STYLESETSIZE, style, points);
+    // The gutter's line numbers keep their own size.
+    if (style != Sb::STYLE_LINENUMBER) Sci(editor, Sb::SCI_STYLESETSIZE, style, points);
   }
 }

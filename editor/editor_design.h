@@ -8,5 +8,6 @@ class QsciLexerCPP;
 // Scintilla's own key map is emptied: the editor dispatches keys itself (key_bindings.h).
 void ApplyDesignSettings(QsciScintilla& editor, QsciLexerCPP* lexer);
 
-// Sets the size in points of every style, unchanged (0 and negative sizes included).
+// Sets the size in points of every style but the line numbers, unchanged (0 and
+// negative sizes included).
 void SetAllStyleSizes(QsciScintilla& editor, int points);

@@ -9,6 +9,8 @@
 namespace {
 
 const char kFoldText[] = "...";
+// The rest of the 61-pixel gutter.
+constexpr int kFoldMarginWidth = 10;
 const QColor kFoldGray(0x80, 0x80, 0x80);
 
 bool IsHeader(const QsciScintilla& editor, long line) {
@@ -35,7 +37,7 @@ void SetUpFolding(QsciScintilla& editor) {
   editor.SendScintilla(Sb::SCI_SETPROPERTY, "fold", "1");
   Sci(editor, Sb::SCI_SETMARGINTYPEN, kFoldMargin, Sb::SC_MARGIN_SYMBOL);
   Sci(editor, Sb::SCI_SETMARGINMASKN, kFoldMargin, static_cast<long>(Sb::SC_MASK_FOLDERS));
-  Sci(editor, Sb::SCI_SETMARGINWIDTHN, kFoldMargin, 14);
+  Sci(editor, Sb::SCI_SETMARGINWIDTHN, kFoldMargin, kFoldMarginWidth);
   Sci(editor, Sb::SCI_SETMARGINSENSITIVEN, kFoldMargin, 1);
   editor.setFoldMarginColors(Qt::white, Qt::white);
   const struct {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/editor_ids.h"
+#include "editor/lexer_styles.h"
 #include "editor/sci_call.h"
 
 using namespace editor_ids;
@@ -17,6 +18,8 @@ namespace {
 constexpr int kBookmarkWidth = 24;
 constexpr int kLineNumberWidth = 21;
 constexpr int kChangeWidth = 4;
+// Line numbers have a font of their own, which the font-size commands leave alone.
+constexpr int kLineNumberPoints = 8;
 const QColor kModifiedColour(252, 233, 0);
 const QColor kSavedColour(0x00, 0x80, 0x00);
 const QColor kBookmarkColour(0x00, 0x00, 0x80);
@@ -48,6 +51,9 @@ void SetUpGutter(QsciScintilla& editor) {
                        buttonFace);
   editor.SendScintilla(Sb::SCI_STYLESETFORE, static_cast<unsigned long>(Sb::STYLE_LINENUMBER),
                        QColor(Qt::black));
+  QFont numbersFont = EditorFont();
+  numbersFont.setPointSize(kLineNumberPoints);
+  editor.setMarginsFont(numbersFont);
 
   Sci(editor, Sb::SCI_SETMARGINTYPEN, kChangeMargin, Sb::SC_MARGIN_SYMBOL);
   Sci(editor, Sb::SCI_SETMARGINWIDTHN, kChangeMargin, kChangeWidth);

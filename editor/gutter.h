@@ -3,9 +3,11 @@
 
 class QsciScintilla;
 
-// Bookmarks (24 px), line numbers (21 px on the button-face colour), change
-// marks (4 px: modified yellow, saved green), a 2 px separator (white, then a
-// gray line). The fold margin comes last (SetUpFolding).
+// Bookmarks (24 px), line numbers (21 px on the button-face colour, in a small
+// font of their own), change marks (4 px: modified yellow, saved green), a 2 px
+// separator (white, then a gray line). The fold margin (10 px) comes last
+// (SetUpFolding): 61 px in all while the numbers fit in 21 px. Each part is a
+// Scintilla margin numbered in editor_ids.h; a new part is a new margin there.
 void SetUpGutter(QsciScintilla& editor);
 
 // Digits shown for `lineCount` lines: at least 2.

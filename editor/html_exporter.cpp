@@ -220,6 +220,8 @@ QByteArray RenderHtmlDocument(EditorComponent& editor, const QString& title) {
     start = end;
   }
   writer.Finish();
+  // The document does not hold the last line's break; every line ends with one here.
+  if (editor.LineCount() > 0) out.append('\n');
   out.append("</pre>\n</body>\n</html>\n");
   return out;
 }

@@ -22,6 +22,9 @@ enum class EditorAction {
   PageTopExtend,
   PageBottom,
   PageBottomExtend,
+  ColumnMove,  // Scintilla's movement in BoundKey::sciMessage, extending a column selection
+  PageTopColumn,
+  PageBottomColumn,
   SetBookmark,   // digit 0..9
   GoToBookmark,  // digit 0..9
   FoldToLevel,   // digit 0..9
@@ -48,6 +51,11 @@ BoundKey LookUpKey(const QKeyEvent& e);
 
 // The digit of a digit-row or keypad key, whatever Shift turned it into, or -1.
 int DigitOfKey(const QKeyEvent& e);
+
+// The Latin letter key (Qt::Key_A..Qt::Key_Z) at the key's place on the
+// keyboard when the layout gives it a letter of another script (Cyrillic), or
+// 0. Bindings with a letter thus work by the physical key in every layout.
+int LatinLetterOfKey(const QKeyEvent& e);
 
 // Every key combination of the table above (digit keys apart), once per row, for checks that no
 // key is bound twice and that the window's own shortcuts stay clear of the editor's keys.

@@ -4,7 +4,9 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QStringList>
 
 namespace {
@@ -14,6 +16,8 @@ constexpr int kInactiveOffset = 64;
 constexpr int kLastCppStyle = QsciLexerCPP::EscapeSequence;
 
 }  // namespace
+
+QColor CommentColour() { return QApplication::palette().color(QPalette::Disabled, QPalette::Text); }
 
 QString EditorFontFamily() {
   const QStringList installed = QFontDatabase::families();
@@ -46,6 +50,7 @@ QsciLexerCPP* MakeCppLexer(QObject* parent, const QFont& font) {
   lexer->setFoldComments(true);
   lexer->setFoldCompact(false);
 
+  const QColor comment = CommentColour();
   QFont bold = font;
   bold.setBold(true);
   for (int base : {0, kInactiveOffset}) {
@@ -53,7 +58,7 @@ QsciLexerCPP* MakeCppLexer(QObject* parent, const QFont& font) {
                       QsciLexerCPP::CommentLineDoc, QsciLexerCPP::CommentDocKeyword,
                       QsciLexerCPP::CommentDocKeywordError, QsciLexerCPP::PreProcessorComment,
                       QsciLexerCPP::PreProcessorCommentLineDoc, QsciLexerCPP::TaskMarker}) {
-      lexer->setColor(kCommentColour, base + style);
+      lexer->setColor(comment, base + style);
     }
     lexer->setColor(kGreen, base + QsciLexerCPP::PreProcessor);
     lexer->setFont(bold, base + QsciLexerCPP::PreProcessor);

@@ -22,7 +22,8 @@ inline constexpr int kEditorFontPoints = 12;
 QsciLexerCPP* MakeCppLexer(QObject* parent, const QFont& font);
 
 // Colours the lexer uses; the exporter reads the styles, not these.
-inline const QColor kCommentColour(0x80, 0x80, 0x80);
+// Comments: the system's grey-text colour (the palette's disabled text).
+QColor CommentColour();
 inline const QColor kGreen(0x00, 0x80, 0x00);
 inline const QColor kBlue(0x00, 0x00, 0xFF);
 inline const QColor kRed(0xFF, 0x00, 0x00);

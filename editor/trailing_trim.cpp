@@ -6,9 +6,15 @@
 
 using editor_ids::kTrimMarker;
 
-long TrailingSpaceTrimmer::NotedLine() const {
-  if (handle_ < 0) return -1;
-  return Sci(editor_, Sb::SCI_MARKERLINEFROMHANDLE, handle_);
+long TrailingSpaceTrimmer::NotedLine() {
+  if (line_ < 0) return -1;
+  const long mask = 1L << kTrimMarker;
+  if (Sci(editor_, Sb::SCI_MARKERGET, line_) & mask) return line_;
+  // Lines were inserted or deleted above it: the marker is the only one of its kind.
+  long found = Sci(editor_, Sb::SCI_MARKERPREVIOUS, line_, mask);
+  if (found < 0) found = Sci(editor_, Sb::SCI_MARKERNEXT, line_, mask);
+  line_ = found;
+  return line_;
 }
 
 void TrailingSpaceTrimmer::NoteTypedOnCaretLine() {
@@ -16,15 +22,13 @@ void TrailingSpaceTrimmer::NoteTypedOnCaretLine() {
       Sci(editor_, Sb::SCI_LINEFROMPOSITION, Sci(editor_, Sb::SCI_GETCURRENTPOS));
   if (NotedLine() == caretLine) return;
   Forget();
-  handle_ = static_cast<int>(Sci(editor_, Sb::SCI_MARKERADD, caretLine, kTrimMarker));
+  Sci(editor_, Sb::SCI_MARKERADD, caretLine, kTrimMarker);
+  line_ = caretLine;
 }
 
 void TrailingSpaceTrimmer::TrimIfLeft() {
   const long line = NotedLine();
-  if (line < 0) {
-    handle_ = -1;
-    return;
-  }
+  if (line < 0) return;
   const long caretLine =
       Sci(editor_, Sb::SCI_LINEFROMPOSITION, Sci(editor_, Sb::SCI_GETCURRENTPOS));
   if (line == caretLine) return;
@@ -51,6 +55,7 @@ void TrailingSpaceTrimmer::OnBeforeDelete(long position, long length) {
 }
 
 void TrailingSpaceTrimmer::Forget() {
-  if (handle_ >= 0) Sci(editor_, Sb::SCI_MARKERDELETEHANDLE, handle_);
-  handle_ = -1;
+  const long line = NotedLine();
+  if (line >= 0) Sci(editor_, Sb::SCI_MARKERDELETE, line, kTrimMarker);
+  line_ = -1;
 }

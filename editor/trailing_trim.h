@@ -3,7 +3,9 @@
 
 class QsciScintillaBase;
 
-// The noted line is a Scintilla marker, so it follows the line through edits above it.
+// The noted line is a Scintilla marker, so it follows the line through edits
+// above it. The line it was last seen on is kept too: looking a marker up by its
+// handle scans every line, which in a large file would cost each keystroke.
 class TrailingSpaceTrimmer {
  public:
   explicit TrailingSpaceTrimmer(QsciScintillaBase& editor) : editor_(editor) {}
@@ -17,8 +19,8 @@ class TrailingSpaceTrimmer {
   void Forget();
 
  private:
-  long NotedLine() const;
+  long NotedLine();
 
   QsciScintillaBase& editor_;
-  int handle_ = -1;
+  long line_ = -1;  // where the marker was last seen; -1 when no line is noted
 };

@@ -2,8 +2,9 @@
 #include "forms/secondary_window.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "forms/command_runner.h"
@@ -59,9 +60,17 @@ void SecondaryWindow::hideEvent(QHideEvent* event) {
 }
 
 void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter in a text box must not press some button of the window: these windows
-  // have no default button. Escape still closes the window, as its close button does.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  // These windows have no default button and no key that closes them: Enter
+  // presses the focused button and nothing else (not from a text box), and
+  // Escape does nothing; the title bar's close button closes the window.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) {
+      button->click();
+      return;
+    }
+  }
+  if (enter || event->key() == Qt::Key_Escape) {
     event->ignore();
     return;
   }

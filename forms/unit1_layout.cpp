@@ -13,6 +13,7 @@
 
 #include "editor/editor_component.h"
 #include "forms/unit1.h"
+#include "forms/window_placement.h"
 #include "resources/icons.h"
 
 namespace {
@@ -58,7 +59,8 @@ void TForm1::BuildLayout() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Brenholt"));
   setWindowIcon(AppIcon());
-  setGeometry(346, 119, 1380, 550);
+  // Designed at 346,119, 1380 x 550; moved and shrunk into a smaller screen.
+  PlaceOnScreen(*this, QRect(346, 119, 1380, 550));
 
   Splitter1 = new QSplitter(Qt::Vertical, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -75,7 +77,7 @@ void TForm1::BuildLayout() {
   Panel2->setObjectName(QStringLiteral("Panel2"));
   Panel2->setFrameShape(QFrame::Box);
   auto* panel2Layout = new QVBoxLayout(Panel2);
-  panel2Layout->setContentsMargins(1, 1, 1, 1);
+  panel2Layout->setContentsMargins(0, 0, 0, 0);  // inside the border, no gap
   panel2Layout->setSpacing(0);
 
   SynEdit1 = new EditorComponent(Panel2);
@@ -87,10 +89,11 @@ void TForm1::BuildLayout() {
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(23);
   StatusBar1->setSizeGripEnabled(false);
-  // A label rather than showMessage(): menu hovering clears status messages.
+  StatusBar1->setAccessibleName(QStringLiteral("Строка состояния"));
+  // A label rather than showMessage(): menu hovering clears status messages. It
+  // has no accessible name of its own, so a screen reader speaks the text shown.
   StatusText = new QLabel(StatusBar1);
   StatusText->setObjectName(QStringLiteral("StatusText"));
-  StatusText->setAccessibleName(QStringLiteral("Строка состояния"));
   StatusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
   StatusBar1->addWidget(StatusText, 1);
   panel2Layout->addWidget(StatusBar1);

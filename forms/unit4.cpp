@@ -13,6 +13,7 @@
 
 #include "app/config_files.h"
 #include "app/editor_port.h"
+#include "forms/window_placement.h"
 #include "platform/files.h"
 
 namespace {
@@ -55,6 +56,9 @@ QPushButton* MakeButton(const QString& text, QWidget* parent, const char* name, 
   return button;
 }
 
+// The window's designed top left corner on the screen.
+constexpr QPoint kDesignedPlace(400, 150);
+
 }  // namespace
 
 TForm4::TForm4(EditorPort& editor, QWidget* parent)
@@ -68,6 +72,9 @@ TForm4::TForm4(EditorPort& editor, QWidget* parent)
   setFont(font);
   CreateControls();
   ConnectHandlers();
+  // Shown at its designed place (fitted into a smaller screen), never centred:
+  // a window given a place is not moved by QDialog when shown.
+  PlaceOnScreen(*this, QRect(kDesignedPlace, size()));
 }
 
 void TForm4::CreateControls() {

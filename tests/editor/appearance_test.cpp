@@ -1,6 +1,7 @@
 // The editor's design: font, colours of the C/C++ styles, bracket highlighting, gutter, font size.
 #include <Qsci/qscilexercpp.h>
 
+#include <QPalette>
 #include <QTest>
 #include <cstdlib>
 
@@ -13,6 +14,9 @@ namespace {
 
 long Bgr(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
+// The system's grey-text colour.
+QColor Grey() { return QApplication::palette().color(QPalette::Disabled, QPalette::Text); }
+
 TEST_F(EditorTest, StylesHaveTheDesignedColoursAndFont) {
   const struct {
     const char* name;
@@ -23,8 +27,9 @@ TEST_F(EditorTest, StylesHaveTheDesignedColoursAndFont) {
       {"default", QsciLexerCPP::Default, Qt::black, false},
       {"identifier", QsciLexerCPP::Identifier, Qt::black, false},
       {"operator", QsciLexerCPP::Operator, Qt::black, false},
-      {"comment", QsciLexerCPP::Comment, QColor(0x80, 0x80, 0x80), false},
-      {"line_comment", QsciLexerCPP::CommentLine, QColor(0x80, 0x80, 0x80), false},
+      {"comment", QsciLexerCPP::Comment, Grey(), false},
+      {"line_comment", QsciLexerCPP::CommentLine, Grey(), false},
+      {"inactive_comment", 64 + QsciLexerCPP::Comment, Grey(), false},
       {"preprocessor", QsciLexerCPP::PreProcessor, QColor(0x00, 0x80, 0x00), true},
       {"keyword", QsciLexerCPP::Keyword, QColor(0x00, 0x00, 0xFF), false},
       {"number", QsciLexerCPP::Number, QColor(0xFF, 0x00, 0x00), false},
@@ -94,6 +99,19 @@ TEST_F(EditorTest, GutterPartsInOrderAndLineNumbersWiden) {
     EXPECT_EQ(Call(Sb::SCI_GETMARGINWIDTHN, c.margin), c.width) << c.margin;
   }
   EXPECT_EQ(Call(Sb::SCI_GETMARGINTYPEN, editor_ids::kFoldMargin), Sb::SC_MARGIN_SYMBOL);
+  // The whole gutter is 61 pixels while the line numbers fit in 21, whatever the text's font size.
+  const auto gutter = [&] {
+    long width = 0;
+    for (int margin = 0; margin < Call(Sb::SCI_GETMARGINS); ++margin) {
+      width += Call(Sb::SCI_GETMARGINWIDTHN, margin);
+    }
+    return width;
+  };
+  EXPECT_EQ(Call(Sb::SCI_GETMARGINWIDTHN, editor_ids::kLineNumberMargin), 21);
+  EXPECT_EQ(gutter(), 61);
+  editor->SetFontSize(30);
+  EXPECT_EQ(gutter(), 61);
+  editor->SetFontSize(12);
   EXPECT_EQ(static_cast<unsigned int>(Call(Sb::SCI_GETMARGINMASKN, editor_ids::kFoldMargin)),
             static_cast<unsigned int>(Sb::SC_MASK_FOLDERS));
   // Line numbers: at least 21 pixels and room for two digits.
@@ -124,10 +142,12 @@ TEST_F(EditorTest, FontSizeGoesToEveryStyleUnchangedDownToZeroAndBelow) {
     SCOPED_TRACE(size);
     editor->SetFontSize(size);
     EXPECT_EQ(editor->FontSize(), size);
-    for (int style : {0, int(QsciLexerCPP::Keyword), int(Sb::STYLE_DEFAULT),
-                      int(Sb::STYLE_LINENUMBER), int(Sb::STYLE_BRACELIGHT)}) {
+    for (int style :
+         {0, int(QsciLexerCPP::Keyword), int(Sb::STYLE_DEFAULT), int(Sb::STYLE_BRACELIGHT)}) {
       EXPECT_EQ(Call(Sb::SCI_STYLEGETSIZE, style), size);
     }
+    // The gutter's line numbers keep their own font.
+    EXPECT_EQ(Call(Sb::SCI_STYLEGETSIZE, Sb::STYLE_LINENUMBER), 8);
     editor->repaint();
     QApplication::processEvents();
     QTest::keyClicks(editor.get(), "a");

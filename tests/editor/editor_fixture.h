@@ -34,11 +34,13 @@ class EditorTest : public ::testing::Test {
     return Call(Sb::SCI_LINEFROMPOSITION, Call(Sb::SCI_GETCURRENTPOS));
   }
   long CaretColumn() const { return Call(Sb::SCI_GETCOLUMN, Call(Sb::SCI_GETCURRENTPOS)); }
-  // The raw document (LF line ends).
+  // The document as the line list reads it: each line followed by LF (the
+  // document itself does not hold the last line's break).
   std::string Raw() const {
     const long length = Call(Sb::SCI_GETLENGTH);
     std::string text(static_cast<std::size_t>(length), '\0');
     if (length > 0) editor->SendScintilla(Sb::SCI_GETTEXTRANGE, 0L, length, text.data());
+    if (editor->LineCount() > 0) text += '\n';
     return text;
   }
   std::vector<std::string> Lines() const {

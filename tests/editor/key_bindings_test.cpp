@@ -319,3 +319,119 @@ TEST_F(EditorTest, MovementAndColumnSelectionKeys) {
 
 }  // namespace
 }  // namespace editortest
+
+namespace editortest {
+namespace {
+
+// Ctrl with a movement key, together with Shift+Alt, extends a column selection.
+TEST_F(EditorTest, CtrlShiftAltMovementKeysSelectAColumn) {
+  const struct {
+    const char* name;
+    long line, column;  // caret before
+    Qt::Key key;
+    long caretLine, caretColumn;  // the column selection's caret after
+  } cases[] = {
+      {"word_right", 0, 0, Qt::Key_Right, 0, 4},    {"word_left", 1, 6, Qt::Key_Left, 1, 4},
+      {"document_start", 2, 2, Qt::Key_Home, 0, 0}, {"document_end", 0, 1, Qt::Key_End, 2, 7},
+      {"page_top", 2, 2, Qt::Key_PageUp, 0, 2},     {"page_bottom", 0, 1, Qt::Key_PageDown, 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->LoadText("abc def\nghi jkl\nmno pqr");
+    PutCaret(c.line, c.column);
+    QTest::keyClick(editor.get(), c.key, kCtrl | kShift | kAlt);
+    EXPECT_TRUE(Call(Sb::SCI_SELECTIONISRECTANGLE));
+    const long anchor = Call(Sb::SCI_GETRECTANGULARSELECTIONANCHOR);
+    const long caret = Call(Sb::SCI_GETRECTANGULARSELECTIONCARET);
+    EXPECT_EQ(anchor, Call(Sb::SCI_POSITIONFROMLINE, c.line) + c.column);
+    EXPECT_EQ(caret, Call(Sb::SCI_POSITIONFROMLINE, c.caretLine) + c.caretColumn);
+    EXPECT_EQ(Raw(), "abc def\nghi jkl\nmno pqr\n");
+  }
+  // A second key goes on from the column selection's caret; Shift+Alt keeps extending it.
+  editor->LoadText("abc def\nghi jkl\nmno pqr");
+  PutCaret(0, 0);
+  QTest::keyClick(editor.get(), Qt::Key_Down, kShift | kAlt);
+  QTest::keyClick(editor.get(), Qt::Key_Right, kCtrl | kShift | kAlt);
+  QTest::keyClick(editor.get(), Qt::Key_Right, kCtrl | kShift | kAlt);
+  EXPECT_TRUE(Call(Sb::SCI_SELECTIONISRECTANGLE));
+  ASSERT_EQ(Call(Sb::SCI_GETSELECTIONS), 2);
+  EXPECT_EQ(Call(Sb::SCI_GETSELECTIONNSTART, 0), 0);
+  EXPECT_EQ(Call(Sb::SCI_GETSELECTIONNEND, 0), 7);
+  EXPECT_EQ(Call(Sb::SCI_GETSELECTIONNEND, 1), Call(Sb::SCI_POSITIONFROMLINE, 1) + 7);
+}
+
+// A letter binding works by the physical key when the layout types another
+// script: Windows reports the letter's virtual key, X11 and Wayland its place.
+TEST_F(EditorTest, LetterBindingsWorkByThePhysicalKeyInARussianLayout) {
+  const struct {
+    const char* name;
+    int key;  // what the Russian layout reports
+    QString text;
+    Qt::KeyboardModifiers mods;
+    quint32 virtualKey;
+    BoundKey expected;
+  } cases[] = {
+      {"alt_m_is_alt_ь", 0x042C, QStringLiteral("ь"), kAlt, 'M', {EditorAction::ToggleWordMarks}},
+      {"ctrl_y_is_ctrl_н",
+       0x041D,
+       QStringLiteral("н"),
+       kCtrl,
+       'Y',
+       {EditorAction::Scintilla, Sb::SCI_LINEDELETE}},
+      {"ctrl_shift_b_is_ctrl_shift_и",
+       0x0418,
+       QStringLiteral("И"),
+       kCtrl | kShift,
+       'B',
+       {EditorAction::MatchingBracket}},
+      {"ctrl_z_is_ctrl_я", 0x042F, QStringLiteral("я"), kCtrl, 'Z', {EditorAction::Undo}},
+      {"no_virtual_key", 0x042C, QStringLiteral("ь"), kAlt, 0, {}},
+      {"plain_letter_is_typed", 0x042C, QStringLiteral("ь"), Qt::NoModifier, 'M', {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, 0, c.virtualKey, 0, c.text);
+    const BoundKey bound = LookUpKey(e);
+    EXPECT_EQ(bound.action, c.expected.action);
+    EXPECT_EQ(bound.sciMessage, c.expected.sciMessage);
+  }
+  // Alt+M by its physical key marks the word at the caret, as Alt+M does.
+  editor->LoadText("foo bar foo");
+  PutCaret(0, 1);
+  QKeyEvent press(QEvent::KeyPress, 0x042C, kAlt, 0, 'M', 0, QStringLiteral("ь"));
+  QApplication::sendEvent(editor.get(), &press);
+  EXPECT_NE(Call(Sb::SCI_INDICATORVALUEAT, editor_ids::kWordMarkIndicator, 8), 0);
+  EXPECT_EQ(Raw(), "foo bar foo\n");
+}
+
+// One undo step takes back at most the line being typed: a line break and a
+// pause in typing end the step.
+TEST_F(EditorTest, UndoTakesBackTypingUpToALineBreakOrAPause) {
+  editor->SetUndoPauseForTesting(100000);
+  editor->LoadText("");
+  QTest::keyClicks(editor.get(), "int main()");
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  QTest::keyClicks(editor.get(), "{");
+  QTest::keyClick(editor.get(), Qt::Key_Return);
+  QTest::keyClicks(editor.get(), "return 0;");
+  ASSERT_EQ(Raw(), "int main()\n{\nreturn 0;\n");
+  const char* const steps[] = {"int main()\n{\n\n", "int main()\n{\n", "int main()\n\n",
+                               "int main()\n", ""};
+  for (const char* expected : steps) {
+    QTest::keyClick(editor.get(), Qt::Key_Z, kCtrl);
+    EXPECT_EQ(Raw(), expected);
+  }
+  // Typing on one line after a pause: the part after the pause is its own step.
+  editor->SetUndoPauseForTesting(50);
+  editor->LoadText("");
+  QTest::keyClicks(editor.get(), "abc");
+  QTest::qWait(80);
+  QTest::keyClicks(editor.get(), "def");
+  QTest::keyClick(editor.get(), Qt::Key_Z, kCtrl);
+  EXPECT_EQ(Raw(), "abc\n");
+  QTest::keyClick(editor.get(), Qt::Key_Z, kCtrl);
+  EXPECT_EQ(Raw(), "");
+}
+
+}  // namespace
+}  // namespace editortest

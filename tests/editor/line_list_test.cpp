@@ -1,4 +1,5 @@
 // The editor as a list of lines: setting text, appending and inserting, errors, round trips.
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,14 @@ TEST_F(EditorTest, AppendAndInsertPutTheLineAtItsIndex) {
       {"append_to_empty", "", -1, "x", {"x"}},
       {"insert_into_empty", "", 0, "x", {"x"}},
       {"append_empty_line", "", -1, "", {""}},
-      {"insert_at_start", "a\nb\n", 0, "x", {"x", "a", "b"}},
-      {"insert_in_middle", "a\nb\n", 1, "x", {"a", "x", "b"}},
-      {"insert_at_count_appends", "a\nb\n", 2, "x", {"a", "b", "x"}},
-      {"append_after_typed_last_line", "a\nb", -1, "x", {"a", "b", "x"}},
-      {"insert_before_typed_last_line", "a\nb", 1, "x", {"a", "x", "b"}},
-      {"cyrillic_line", "a\n", 0, "строка", {"строка", "a"}},
+      {"insert_at_start", "a\nb", 0, "x", {"x", "a", "b"}},
+      {"insert_in_middle", "a\nb", 1, "x", {"a", "x", "b"}},
+      {"insert_at_count_appends", "a\nb", 2, "x", {"a", "b", "x"}},
+      {"append_after_typed_empty_last_line", "a\nb\n", -1, "x", {"a", "b", "", "x"}},
+      {"insert_before_typed_empty_last_line", "a\nb\n", 2, "x", {"a", "b", "x", ""}},
+      {"cyrillic_line", "a", 0, "строка", {"строка", "a"}},
       {"line_with_trailing_blank",
-       "a\n",
+       "a",
        1,
        "  int numbers[4] {1, 2, 3, 4}; ",
        {"a", "  int numbers[4] {1, 2, 3, 4}; "}},
@@ -139,13 +140,50 @@ TEST_F(EditorTest, InsertingBelowTheCaretKeepsTheCaretOnItsLine) {
   EXPECT_EQ(editor->CaretLine(), 4u);
 }
 
-TEST_F(EditorTest, CaretOnTheEmptyLineAfterTheLastCountsAsTheLastLine) {
+// The rows shown are the line list: no row after the final line break.
+TEST_F(EditorTest, RowsShownAreExactlyTheLineList) {
+  const struct {
+    const char* name;
+    std::string file;
+    long rows;            // rows the editor shows and numbers
+    std::size_t endLine;  // caret line after Ctrl+End
+    long endColumn;
+    std::string afterEnter;  // saved text after Enter at Ctrl+End
+  } cases[] = {
+      {"empty", "", 1, 1, 0, "\r\n\r\n"},
+      {"one_empty_line", "\r\n", 1, 1, 0, "\r\n\r\n"},
+      {"two_lines", "a\r\nb\r\n", 2, 2, 1, "a\r\nb\r\n\r\n"},
+      {"no_final_break", "a\r\nb", 2, 2, 1, "a\r\nb\r\n\r\n"},
+      {"empty_last_line", "a\r\n\r\n", 2, 2, 0, "a\r\n\r\n\r\n"},
+      {"cyrillic", "мир\r\n", 1, 1, 3, "мир\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->LoadText(c.file);
+    EXPECT_EQ(Call(Sb::SCI_GETLINECOUNT), c.rows);
+    QTest::keyClick(editor.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(editor->CaretLine(), c.endLine);
+    EXPECT_EQ(CaretColumn(), c.endColumn);
+    EXPECT_EQ(CaretScintillaLine() + 1, static_cast<long>(c.endLine));
+    // Saving writes the file as it was read.
+    const std::string saved = c.file.empty() || c.file.ends_with("\r\n") ? c.file : c.file + "\r\n";
+    EXPECT_TRUE(testsupport::BytesEqual(saved, editor->WholeText()));
+    // Enter at the end of the last line makes a real empty line, shown and saved.
+    QTest::keyClick(editor.get(), Qt::Key_Return);
+    EXPECT_TRUE(testsupport::BytesEqual(c.afterEnter, editor->WholeText()));
+    EXPECT_EQ(static_cast<std::size_t>(Call(Sb::SCI_GETLINECOUNT)), editor->LineCount());
+  }
+}
+
+TEST_F(EditorTest, InsertingAtTheEndKeepsTheCaretAtTheEndOfTheLastLine) {
   editor->LoadText("a\r\nb\r\n");
   Call(Sb::SCI_DOCUMENTEND);
   EXPECT_EQ(editor->CaretLine(), 2u);
   editor->InsertLine(editor->CaretLine(), "x");
   EXPECT_EQ(Lines(), (LineVec{"a", "b", "x"}));
-  EXPECT_EQ(Call(Sb::SCI_GETCURRENTPOS), Call(Sb::SCI_GETLENGTH));
+  EXPECT_EQ(CaretScintillaLine(), 1);
+  EXPECT_EQ(CaretColumn(), 1);
+  EXPECT_EQ(Call(Sb::SCI_GETLINECOUNT), 3);
 }
 
 TEST_F(EditorTest, LoadLinesFromFileTakesTheBytesUnchanged) {

@@ -1,9 +1,12 @@
-// Templates, the starter file, snippets, console-hold lines, re-reading and HTML export from the main window.
+// Templates, the starter file, snippets, console-hold lines, re-reading and HTML export from the
+// main window.
 #include <QRadioButton>
 #include <QToolButton>
+#include <ostream>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
+#include "editor/sci_call.h"
 #include "forms/unit1.h"
 #include "tests/gui/main_window_fixture.h"
 
@@ -60,8 +63,8 @@ TEST_F(AidsTest, StarterFileIsCreatedOnceThenOnlyOpened) {
   EXPECT_EQ(form.windowTitle(), QString::fromStdString(doubled));
   EXPECT_EQ(AppState.FileDir, AppState.ProgramDir);
   EXPECT_TRUE(form.RadioButton2->isChecked());
-  EXPECT_TRUE(BytesEqual(ReadBytes(DataDir() / "gui/first.cpp"),
-                         ReadBytes(P(InProgram("first.cpp")))));
+  EXPECT_TRUE(
+      BytesEqual(ReadBytes(DataDir() / "gui/first.cpp"), ReadBytes(P(InProgram("first.cpp")))));
   EXPECT_EQ(std::filesystem::current_path(), P(ProgramFolder()));
   EXPECT_EQ(EditorLines().size(), 11u);
   EXPECT_EQ(AppState.ScriptLines, nullptr);
@@ -84,7 +87,9 @@ TEST_F(AidsTest, SnippetsGoBelowTheCaretLine) {
     int caretLine;  // 0-based
     Lines after;
   } cases[] = {
-      {"MenuItem50", {"1", "2", "3", "4", "5"}, 2,
+      {"MenuItem50",
+       {"1", "2", "3", "4", "5"},
+       2,
        {"1", "2", "3", "  for (int i = 0; i < 15; i++)", "  {", "    //cout << i;", "  }", "4", "5",
         ""}},
       {"MenuItem44", {}, 0, {"", "#include <iostream>"}},
@@ -108,6 +113,102 @@ TEST_F(AidsTest, SnippetsGoBelowTheCaretLine) {
   }
 }
 
+// Where the caret and the selection stand, as lines, byte columns and virtual space.
+struct SelectionState {
+  long anchorLine, anchorColumn, anchorVirtual;
+  long caretLine, caretColumn, caretVirtual;
+  bool operator==(const SelectionState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SelectionState& s) {
+  return out << "anchor " << s.anchorLine << ":" << s.anchorColumn << "+" << s.anchorVirtual
+             << " caret " << s.caretLine << ":" << s.caretColumn << "+" << s.caretVirtual;
+}
+
+SelectionState ReadSelection(const EditorComponent& e) {
+  const auto place = [&](long pos, long* line, long* column) {
+    *line = Sci(e, Sb::SCI_LINEFROMPOSITION, pos);
+    *column = pos - Sci(e, Sb::SCI_POSITIONFROMLINE, *line);
+  };
+  SelectionState s{};
+  place(Sci(e, Sb::SCI_GETSELECTIONNANCHOR, 0), &s.anchorLine, &s.anchorColumn);
+  place(Sci(e, Sb::SCI_GETSELECTIONNCARET, 0), &s.caretLine, &s.caretColumn);
+  s.anchorVirtual = Sci(e, Sb::SCI_GETSELECTIONNANCHORVIRTUALSPACE, 0);
+  s.caretVirtual = Sci(e, Sb::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+  return s;
+}
+
+void SetSelection(EditorComponent& e, const SelectionState& s) {
+  Sci(e, Sb::SCI_SETSELECTION, Sci(e, Sb::SCI_POSITIONFROMLINE, s.caretLine) + s.caretColumn,
+      Sci(e, Sb::SCI_POSITIONFROMLINE, s.anchorLine) + s.anchorColumn);
+  Sci(e, Sb::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, s.caretVirtual);
+  Sci(e, Sb::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, s.anchorVirtual);
+}
+
+// Snippets and the console-hold lines keep the caret's line and column (also
+// past the end of the line) and the selection, wherever the caret stands.
+TEST_F(AidsTest, SnippetsAndStopKeepTheCaretAndTheSelection) {
+  struct Case {
+    const char* name;
+    const char* item;
+    std::string text;
+    SelectionState before;
+    SelectionState after;
+  } cases[] = {
+      {"caret_past_end_of_last_line_no_break",
+       "MenuItem50",
+       "x\r\nab",
+       {1, 2, 3, 1, 2, 3},
+       {1, 2, 3, 1, 2, 3}},
+      {"caret_past_end_of_last_line",
+       "MenuItem45",
+       "x\r\nab\r\n",
+       {1, 2, 4, 1, 2, 4},
+       {1, 2, 4, 1, 2, 4}},
+      {"caret_at_end_of_last_line",
+       "MenuItem44",
+       "x\r\nab",
+       {1, 2, 0, 1, 2, 0},
+       {1, 2, 0, 1, 2, 0}},
+      {"selection_over_two_lines",
+       "MenuItem46",
+       "abc\r\ndef\r\nghi\r\n",
+       {2, 1, 0, 1, 2, 0},
+       {6, 1, 0, 1, 2, 0}},
+      {"selection_upwards_caret_first",
+       "MenuItem48",
+       "abc\r\ndef\r\n",
+       {1, 3, 0, 0, 1, 0},
+       {6, 3, 0, 0, 1, 0}},
+      {"caret_at_line_start",
+       "MenuItem47",
+       "abc\r\ndef\r\n",
+       {1, 0, 0, 1, 0, 0},
+       {1, 0, 0, 1, 0, 0}},
+      {"stop_caret_past_end_of_last_line",
+       "MenuItem12",
+       "int main()\r\n{",
+       {1, 1, 6, 1, 1, 6},
+       {1, 1, 6, 1, 1, 6}},
+      {"stop_selection", "MenuItem12", "a\r\nb\r\nc\r\n", {0, 0, 0, 1, 1, 2}, {0, 0, 0, 1, 1, 2}},
+      {"stop_selection_caret_above",
+       "MenuItem12",
+       "a\r\nb\r\nc\r\n",
+       {2, 1, 0, 0, 1, 0},
+       {5, 1, 0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm1& form = Start();
+    form.SynEdit1->SetWholeText(c.text);
+    SetSelection(*form.SynEdit1, c.before);
+    ASSERT_EQ(ReadSelection(*form.SynEdit1), c.before);
+    form.Action(QLatin1String(c.item))->trigger();
+    EXPECT_TRUE(ui_.errorReports.empty());
+    EXPECT_EQ(ReadSelection(*form.SynEdit1), c.after);
+  }
+}
+
 TEST_F(AidsTest, ThreeSnippetsLeaveThreeEmptyLinesAtTheEnd) {
   TForm1& form = Start();
   form.SynEdit1->SetWholeText("x");
@@ -128,7 +229,9 @@ TEST_F(AidsTest, ConsoleHoldLinesFollowTheFileKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     TForm1& form = Start();
-    (c.kind == 1 ? form.RadioButton1 : c.kind == 2 ? form.RadioButton2 : form.RadioButton3)
+    (c.kind == 1   ? form.RadioButton1
+     : c.kind == 2 ? form.RadioButton2
+                   : form.RadioButton3)
         ->setChecked(true);
     form.SynEdit1->SetWholeText("a\r\nb\r\n");
     form.SynEdit1->setCursorPosition(0, 0);
