@@ -16,6 +16,7 @@ struct FileDialogRequest {
 
 enum class ErrorReportChoice { Ok, Abort };
 enum class SaveQuestionChoice { Save, Discard, Cancel };
+enum class RecoveryChoice { Restore, Delete, Later };
 
 class UiSeam {
  public:
@@ -30,6 +31,9 @@ class UiSeam {
   virtual ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) = 0;
   // "Save changes?" with Да, Нет, Отмена.
   virtual SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
+  // The offer of a recovery copy, with Восстановить, Удалить, Позже. A seam that
+  // does not answer it leaves every copy for later.
+  virtual RecoveryChoice AskRecover(QWidget* parent, const QString& text);
 };
 
 // The seam in force: the real dialogs unless a test installed its own.

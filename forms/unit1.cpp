@@ -4,12 +4,15 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
+#include <exception>
 
 #include "app/app_state.h"
 #include "app/config_files.h"
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/recovery_keeper.h"
 #include "forms/ui_seam.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
@@ -21,6 +24,10 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   BuildMenus();
   BindCommands();
   FormCreate();
+  recovery_ = new RecoveryKeeper(*this, *SynEdit1);
+  // Offered once the event loop runs, after the window is shown: start-up does not wait for it.
+  QTimer::singleShot(0, recovery_,
+                     [this] { RunGuarded(this, [this] { recovery_->OfferOrphans(); }); });
 }
 
 TForm1::~TForm1() = default;
@@ -34,8 +41,10 @@ void TForm1::FormCreate() {
   AppState.RunBatName = os.runBatName;
   AppState.FileLines = std::make_unique<platform::StringList>();
 
-  // The command-line file is opened inside a guard: a missing or unreadable
-  // file leaves an empty editor under the designed caption, without a message.
+  // The command-line file is opened inside a guard: a missing file leaves an
+  // empty editor under the designed caption, without a message. A file that
+  // exists but cannot be shown is reported, so the pupil knows why it is empty.
+  std::exception_ptr notShown;
   RunSilently([&] {
     AppState.ExePath = exePath_;
     AppState.CurrentFile = args_.empty() ? std::string() : args_.front();
@@ -46,8 +55,15 @@ void TForm1::FormCreate() {
     AppState.FileExt = platform::Extension(AppState.CurrentFile, os.pathStyle);
     AppState.ProgramDir = platform::DirectoryPart(AppState.ExePath, os.pathStyle) + os.pathDelim;
     AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, os.pathStyle) + os.pathDelim;
-    OpenFile();
+    try {
+      OpenFile();
+    } catch (...) {
+      if (platform::ProbeFile(AppState.CurrentFile).kind != platform::FileProbe::Kind::Missing)
+        notShown = std::current_exception();
+      throw;
+    }
   });
+  if (notShown) RunGuarded(this, [&] { std::rethrow_exception(notShown); });
 
   // An unreadable key_ccpp.ini or gcc.ini ends start-up here with the error report;
   // the program still starts.
@@ -85,6 +101,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });
   if (mayClose) {
+    // Saved, or given up with "Нет": no copy is kept.
+    recovery_->Forget();
     event->accept();
   } else {
     event->ignore();

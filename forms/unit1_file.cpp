@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "buildtools/cp866.h"
 #include "buildtools/save_file.h"
+#include "buildtools/source_checks.h"
 #include "buildtools/templates.h"
 #include "editor/editor_component.h"
 #include "forms/ui_seam.h"
@@ -20,10 +21,21 @@ platform::PathStyle Style() { return platform::NativeValues().pathStyle; }
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Reads CurrentFile through FileLines into the editor as a freshly loaded file.
+// A folder, a device or an oversized file is refused before the editor is
+// cleared; a file that fails to load is never overwritten unseen afterwards.
 void ReadCurrentFileIntoEditor(EditorComponent& editor) {
+  CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
-  AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+  try {
+    AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+  } catch (...) {
+    NoteLoadFailed(AppState.CurrentFile);
+    throw;
+  }
   editor.LoadText(DecodeCp866(AppState.FileLines->Text()));
+  NoteMayOverwrite(AppState.CurrentFile);
+  // What a save cut short (a killed program, a power cut) left beside the file.
+  platform::RemoveStaleTemporaries(AppState.CurrentFile);
 }
 
 }  // namespace
@@ -67,6 +79,7 @@ void TForm1::SpeedButton3Click() {
   const std::optional<QString> chosen = Ui().SaveFileName(this, request);
   if (!chosen) return;
   AppState.CurrentFile = ToUtf8(*chosen);
+  NoteMayOverwrite(AppState.CurrentFile);  // the save dialog asked before replacing
   SaveCurrentFile(*SynEdit1);
 }
 
@@ -76,6 +89,7 @@ void TForm1::SpeedButton4Click() {
     const std::optional<QString> chosen = Ui().SaveFileName(this, request);
     if (!chosen) return;
     AppState.CurrentFile = ToUtf8(*chosen);
+    NoteMayOverwrite(AppState.CurrentFile);
   }
   SaveCurrentFile(*SynEdit1);
 }

@@ -12,6 +12,9 @@ namespace testsupport {
 MainWindowTest::MainWindowTest() : savedCwd_(std::filesystem::current_path()) {
   SetUi(&ui_);
   std::filesystem::create_directory(sources_.path() / u8"мои программы");
+  // Recovery copies go to the user's data folder: a folder of the test's own.
+  savedDataHome_ = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(program_.file("user-data")));
 }
 
 MainWindowTest::~MainWindowTest() {
@@ -20,6 +23,7 @@ MainWindowTest::~MainWindowTest() {
   AppState = TAppState{};
   SetUi(nullptr);
   std::filesystem::current_path(savedCwd_);
+  qputenv("XDG_DATA_HOME", savedDataHome_);
 }
 
 TForm1& MainWindowTest::Start(const std::vector<std::string>& args) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ class MainWindowTest : public ::testing::Test {
 
  private:
   std::filesystem::path savedCwd_;
+  QByteArray savedDataHome_;
 };
 
 }  // namespace testsupport
