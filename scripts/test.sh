@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds Velmor and runs every test:
 #   1. the whole program's tests (core, build and run, editor, windows) on Linux;
+#      when run as root, the permission cases run again as an ordinary user;
 #   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. Velmor.exe cross-built for Windows and driven under Wine.
 set -euo pipefail
@@ -10,6 +11,8 @@ bash scripts/setup.sh --windows
 jobs=$(nproc)
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
+# Permissions do not bind root: as root, the permission cases run again as an ordinary user.
+if [ "$(id -u)" -eq 0 ]; then bash scripts/test-unprivileged.sh build; fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF \
       -DVELMOR_SANITIZE=ON >/dev/null
