@@ -53,11 +53,13 @@ RecoveryKeeper::RecoveryKeeper(TForm1& form, EditorComponent& editor)
     quiet_.stop();
     longest_.stop();
     changed_ = false;
-    if (store_) store_->RemoveOwn();
+    DropOwnCopy();
   });
 }
 
-RecoveryKeeper::~RecoveryKeeper() = default;
+RecoveryKeeper::~RecoveryKeeper() {
+  if (pending_.valid()) pending_.wait();
+}
 
 QString RecoveryKeeper::Folder() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
@@ -93,15 +95,40 @@ void RecoveryKeeper::WriteNow() {
   quiet_.stop();
   longest_.stop();
   if (!changed_ || !editor_.isModified()) return;
+  if (pending_.valid()) {
+    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      quiet_.start(kQuietMs);  // the last copy is still being written: try again soon
+      return;
+    }
+    pending_.get();  // reports the error of the last write
+  }
   changed_ = false;
-  Store().Write({AppState.CurrentFile, Now(), editor_.WholeText()});
+  recovery::Store* store = &Store();
+  pending_ =
+      std::async(std::launch::async,
+                 [store, copy = recovery::Copy{AppState.CurrentFile, Now(), editor_.WholeText()}] {
+                   store->Write(copy);
+                 });
+}
+
+void RecoveryKeeper::WaitForWrite() {
+  if (pending_.valid()) pending_.get();
+}
+
+void RecoveryKeeper::DropOwnCopy() {
+  try {
+    WaitForWrite();
+  } catch (...) {
+    // The copy that failed is to go anyway.
+  }
+  if (store_) store_->RemoveOwn();
 }
 
 void RecoveryKeeper::Forget() {
   quiet_.stop();
   longest_.stop();
   changed_ = false;
-  if (store_) store_->RemoveOwn();
+  DropOwnCopy();
 }
 
 void RecoveryKeeper::OfferOrphans() {
@@ -163,6 +190,7 @@ void RecoveryKeeper::Restore(const recovery::Orphan& orphan) {
   bool taken = false;
   RunGuarded(&form_, [&] {
     WriteNow();
+    WaitForWrite();
     taken = true;
   });
   if (taken) {

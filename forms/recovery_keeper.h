@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "app/recovery.h"
@@ -31,8 +32,13 @@ class RecoveryKeeper : public QObject {
   // "Найдена несохранённая работа от 15.12 10:42 для файла «…». Восстановить?"
   static QString OfferText(const recovery::Copy& copy);
 
-  // Writes the copy now when the text changed since the last one and is unsaved.
+  // Starts writing the copy when the text changed since the last one and is
+  // unsaved. The text is taken here; writing it (and flushing it to disk, which on
+  // a large text takes long) runs on a thread of its own, so typing goes on. An
+  // error of that write is reported by the next WriteNow or WaitForWrite.
   void WriteNow();
+  // Waits until a copy being written is on disk. Throws what that write threw.
+  void WaitForWrite();
   // The unsaved text is given up (the user answered "Нет" at exit): the copy goes.
   void Forget();
   // Offers each copy left by an editor that is no longer running, once.
@@ -46,6 +52,7 @@ class RecoveryKeeper : public QObject {
 
  private:
   void TextChanged();
+  void DropOwnCopy();
   void Restore(const recovery::Orphan& orphan);
   recovery::Store& Store();
 
@@ -55,6 +62,7 @@ class RecoveryKeeper : public QObject {
   QTimer longest_;
   bool changed_ = false;
   std::unique_ptr<recovery::Store> store_;
+  std::future<void> pending_;  // the copy being written
 };
 
 // The environment variable through which one editor asks the next to restore a copy.

@@ -15,6 +15,10 @@ bool FileExists(const std::string& name);
 // file's text about twice over, so a bigger one would crowd a school machine.
 inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t{256} << 20;
 
+// The largest gcc.ini or key_ccpp.ini read: far above any real list, and small
+// enough that a broken file cannot hold up start-up.
+inline constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t{8} << 20;
+
 // The whole file, bytes unchanged. Others may read it meanwhile. Only a regular
 // file is read, and opening never waits (a FIFO or a device is refused, not
 // read); a file longer than maxBytes is refused before anything is read.

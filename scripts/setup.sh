@@ -21,6 +21,7 @@ packages=(
   librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xterm xdotool x11-utils imagemagick tidy locales
+  clang
 )
 if [ "$want_windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)

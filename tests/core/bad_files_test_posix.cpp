@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/config_files.h"
 #include "buildtools/source_checks.h"
+#include "platform/ini_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/core/child_posix.h"
@@ -149,6 +151,27 @@ TEST(SourceChecks, RefuseBadFilesInRussianAndGuardFilesNeverLoaded) {
   fs::remove(unread);
   EXPECT_NO_THROW(CheckMayOverwrite(unread)) << "deleted meanwhile";
   NoteMayOverwrite(big);
+}
+
+TEST(SettingsFiles, OversizedOnesAreRefusedBeforeTheyAreRead) {
+  TempDir dir;
+  for (const char* name : {"key_ccpp.ini", "gcc.ini"}) {
+    WriteBytes(dir.path() / name, "");
+    fs::resize_file(dir.path() / name, platform::kMaxSettingsBytes + 1);
+  }
+  const std::string reason = platform::TooLargeReason(platform::kMaxSettingsBytes);
+  try {
+    ReadKeywordFile(dir.file("key_ccpp.ini"));
+    ADD_FAILURE() << "read";
+  } catch (const platform::FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(platform::IniFile ini(dir.file("gcc.ini")), platform::FileError);
+  // 100,000 entries are far within the limit.
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "keyword" + std::to_string(i) + "\r\n";
+  WriteBytes(dir.path() / "key_ccpp.ini", many);
+  EXPECT_EQ(ReadKeywordFile(dir.file("key_ccpp.ini")).entries.size(), 100000u);
 }
 
 }  // namespace

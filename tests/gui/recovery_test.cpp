@@ -52,10 +52,12 @@ TEST_F(RecoveryTest, CopyIsWrittenOnlyForUnsavedChangesAndGoesWhenSaved) {
   TForm1& form = Start({file});
   RecoveryKeeper& keeper = *form.Recovery();
   keeper.WriteNow();
+  keeper.WaitForWrite();
   EXPECT_TRUE(Copies().empty()) << "a freshly loaded text needs no copy";
 
   form.SynEdit1->SetWholeText("int b; // мой код");
   keeper.WriteNow();
+  keeper.WaitForWrite();
   ASSERT_EQ(Copies().size(), 1u);
   const std::optional<recovery::Copy> copy = recovery::Parse(ReadBytes(Copies()[0]));
   ASSERT_TRUE(copy);
@@ -67,10 +69,12 @@ TEST_F(RecoveryTest, CopyIsWrittenOnlyForUnsavedChangesAndGoesWhenSaved) {
   // Nothing changed since: no write.
   fs::remove(Copies()[0]);
   keeper.WriteNow();
+  keeper.WaitForWrite();
   EXPECT_TRUE(Copies().empty());
 
   form.SynEdit1->SetWholeText("int c;");
   keeper.WriteNow();
+  keeper.WaitForWrite();
   ASSERT_EQ(Copies().size(), 1u);
   form.Action(QStringLiteral("MenuItem21"))->trigger();  // save
   EXPECT_TRUE(Copies().empty()) << "saved: nothing left to recover";
@@ -86,6 +90,7 @@ TEST_F(RecoveryTest, ClosingKeepsTheCopyOnlyWhenTheClosingIsCancelled) {
     form.show();
     form.SynEdit1->SetWholeText("unsaved");
     form.Recovery()->WriteNow();
+    form.Recovery()->WaitForWrite();
     ASSERT_EQ(Copies().size(), 1u);
     ui_.saveAnswer = c.answer;
     form.Action(QStringLiteral("MenuItem23"))->trigger();
