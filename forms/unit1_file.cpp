@@ -141,6 +141,7 @@ namespace {
 // Re-reads CurrentFile's bytes and shows them decoded by `decode`. The editor is
 // cleared first, so a file that cannot be read leaves it empty.
 void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::string_view)) {
+  CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
   platform::StringList lines;
   lines.LoadFromFile(AppState.CurrentFile);
