@@ -7,9 +7,9 @@
 
 #include "app/config_files.h"
 #include "buildtools/source_checks.h"
-#include "platform/ini_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/ini_file.h"
 #include "tests/core/child_posix.h"
 #include "tests/support/test_support.h"
 
@@ -151,6 +151,19 @@ TEST(SourceChecks, RefuseBadFilesInRussianAndGuardFilesNeverLoaded) {
   fs::remove(unread);
   EXPECT_NO_THROW(CheckMayOverwrite(unread)) << "deleted meanwhile";
   NoteMayOverwrite(big);
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyTheSaveLeftoversOfThatFile) {
+  TempDir dir;
+  for (const char* name :
+       {"a.cpp", ".a.cpp.0123abcd.tmp", ".a.cpp.notmine!.tmp", ".b.cpp.0123abcd.tmp"})
+    WriteBytes(dir.path() / name, "x");
+  fs::create_symlink("a.cpp", dir.path() / "link.cpp");
+  platform::RemoveStaleTemporaries(dir.file("link.cpp"));  // a link's target is the one saved
+  EXPECT_FALSE(fs::exists(dir.path() / ".a.cpp.0123abcd.tmp"));
+  EXPECT_TRUE(fs::exists(dir.path() / ".a.cpp.notmine!.tmp"));
+  EXPECT_TRUE(fs::exists(dir.path() / ".b.cpp.0123abcd.tmp"));
+  EXPECT_TRUE(fs::exists(dir.path() / "a.cpp"));
 }
 
 TEST(SettingsFiles, OversizedOnesAreRefusedBeforeTheyAreRead) {
