@@ -1,6 +1,7 @@
 // Velmor's entry point: sets the application up, creates the five windows and runs the event loop.
 #include <QApplication>
 
+#include "forms/application_arguments.h"
 #include "forms/unit1.h"
 #include "forms/window_refs.h"
 #include "platform/program_info.h"
@@ -11,10 +12,11 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Velmor"));
   // Qt 6 scales windows to the screen's pixel density by itself; the layout is
   // designed for 96 dots per inch.
-  QApplication app(argc, argv);
+  ApplicationArguments arguments(argc, argv);
+  QApplication app(arguments.QtArgc(), arguments.QtArgv());
   InstallRussianTranslations(app);
 
-  CreateApplicationWindows(platform::ExecutablePath(), platform::CommandLineArguments(argc, argv));
+  CreateApplicationWindows(platform::ExecutablePath(), arguments.Velmor());
   Form1->showMaximized();
   const int code = QApplication::exec();
   // Nothing is saved and nothing asked here: closing the main window decided that already.

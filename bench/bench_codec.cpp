@@ -1,9 +1,12 @@
-// Throughput of the CP866 / Windows-1251 conversions on ASCII source code and on Cyrillic text.
+// Throughput of the CP866 / Windows-1251 conversions on ASCII source code and on Cyrillic text,
+// and of what loading and saving add: telling UTF-8 from CP866, and the test for lost characters.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "buildtools/cp866.h"
+#include "buildtools/cp866_check.h"
+#include "buildtools/source_encoding.h"
 
 namespace {
 
@@ -58,6 +61,20 @@ void BM_EncodeCp866_Ascii(benchmark::State& s) { Run<EncodeCp866, AsciiUtf8>(s);
 void BM_EncodeCp866_Cyrillic(benchmark::State& s) { Run<EncodeCp866, CyrillicUtf8>(s); }
 void BM_DecodeCp1251_Cyrillic(benchmark::State& s) { Run<DecodeCp1251, CyrillicCp866>(s); }
 
+// Loading: detection, then the decoding it chose.
+std::string LoadSource(std::string_view bytes) { return DecodeSourceFile(bytes).text; }
+// Saving: the test that decides whether the question is needed.
+std::string CheckForLoss(std::string_view utf8) { return FitsCp866(utf8) ? "" : "lost"; }
+
+void BM_LoadSource_AsciiCp866(benchmark::State& s) { Run<LoadSource, AsciiCp866>(s); }
+void BM_LoadSource_CyrillicCp866(benchmark::State& s) { Run<LoadSource, CyrillicCp866>(s); }
+void BM_LoadSource_CyrillicUtf8(benchmark::State& s) { Run<LoadSource, CyrillicUtf8>(s); }
+void BM_FitsCp866_Cyrillic(benchmark::State& s) { Run<CheckForLoss, CyrillicUtf8>(s); }
+
+BENCHMARK(BM_LoadSource_AsciiCp866);
+BENCHMARK(BM_LoadSource_CyrillicCp866);
+BENCHMARK(BM_LoadSource_CyrillicUtf8);
+BENCHMARK(BM_FitsCp866_Cyrillic);
 BENCHMARK(BM_DecodeCp866_Ascii);
 BENCHMARK(BM_DecodeCp866_Cyrillic);
 BENCHMARK(BM_EncodeCp866_Ascii);

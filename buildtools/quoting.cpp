@@ -2,7 +2,9 @@
 #include "buildtools/quoting.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "buildtools/cp866_check.h"
 #include "platform/errors.h"
 #include "platform/shell_words.h"
 
@@ -21,6 +23,10 @@ bool IsWindowsSafe(unsigned char c) {
   return IsAsciiAlnum(c) || c >= 0x80 || kSafe.find(static_cast<char>(c)) != kSafe.npos;
 }
 
+// In a .bat every byte from 0x80 on is quoted: the script is CP866, where a
+// no-break space becomes 0xFF, which cmd takes for a blank.
+bool IsWindowsScriptSafe(unsigned char c) { return c < 0x80 && IsWindowsSafe(c); }
+
 bool AllOf(std::string_view name, bool (*safe)(unsigned char)) {
   for (const char c : name) {
     if (!safe(static_cast<unsigned char>(c))) return false;
@@ -36,7 +42,21 @@ std::string QuoteForWindows(std::string_view name, QuoteTarget target) {
                                    std::string(name) + "\"");
     }
   }
-  if (!name.empty() && AllOf(name, IsWindowsSafe)) return std::string(name);
+  if (target == QuoteTarget::Script) {
+    // The .bat is written in CP866: a character it lacks would become "?" and
+    // name a file that is not there.
+    const std::vector<std::string> lacking = CharactersOutsideCp866(name);
+    if (!lacking.empty()) {
+      std::string list;
+      for (const std::string& c : lacking) list += (list.empty() ? "" : " ") + c;
+      throw platform::ProcessError("Имя «" + std::string(name) +
+                                   "» содержит символы, которых нет в кодировке CP866 (" + list +
+                                   "), и не может быть записано в bat-файл. Переименуйте файл "
+                                   "или папку, или компилируйте без bat-файла.");
+    }
+  }
+  const auto safe = target == QuoteTarget::Script ? IsWindowsScriptSafe : IsWindowsSafe;
+  if (!name.empty() && AllOf(name, safe)) return std::string(name);
   std::string out = "\"";
   for (const char c : name) {
     out += c;
@@ -58,9 +78,13 @@ bool IsPrintableAscii(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 // substitution; no real file name ends in one.
 std::string PrintfWord(std::string_view name) {
   std::string format;
-  for (const char c : name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
     const auto u = static_cast<unsigned char>(c);
-    if (c == '\'') {
+    if (c == '-' && i == 0) {
+      // A format starting with "-" would be read as an option of printf.
+      format += "\\055";
+    } else if (c == '\'') {
       format += "'\\''";
     } else if (c == '\\') {
       format += "\\\\";
@@ -90,7 +114,8 @@ std::string QuoteWord(std::string_view name, const platform::OsValues& os, Quote
 }
 
 std::string FileArgument(std::string_view name, const platform::OsValues& os) {
-  if (name.empty() || name.front() != '-') return std::string(name);
+  // "-x" is an option to every tool; gcc, strip and upx read "@x" as a file of options.
+  if (name.empty() || (name.front() != '-' && name.front() != '@')) return std::string(name);
   return (os.pathStyle == platform::PathStyle::Windows ? ".\\" : "./") + std::string(name);
 }
 

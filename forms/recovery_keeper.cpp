@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "buildtools/source_checks.h"
 #include "editor/editor_component.h"
+#include "forms/caption.h"
 #include "forms/command_runner.h"
 #include "forms/ui_seam.h"
 #include "forms/unit1.h"
@@ -178,7 +179,7 @@ void RecoveryKeeper::Restore(const recovery::Orphan& orphan) {
     if (AppState.FileExt == ".c") form_.RadioButton1->setChecked(true);
     if (AppState.FileExt == ".cpp") form_.RadioButton2->setChecked(true);
     if (AppState.FileExt == ".h") form_.RadioButton3->setChecked(true);
-    form_.setWindowTitle(QString::fromStdString(name));
+    ShowFileCaption(form_, name);
     // The text belongs to that file: the user may save it there.
     NoteMayOverwrite(name);
     RunSilently([&] { platform::SetCurrentDir(platform::DirectoryPart(name, os.pathStyle)); });

@@ -13,21 +13,18 @@ namespace {
 class RealUi : public UiSeam {
  public:
   std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
-    const QString name = QFileDialog::getOpenFileName(parent, QString(), request.directory,
-                                                      QtFilterFromPairs(request.filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    QFileDialog dialog(parent);
+    SetUpFileDialog(dialog, request, FileDialogKind::Open);
+    return Run(dialog);
   }
 
   std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QtFilterFromPairs(request.filter));
-    if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
-    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    SetUpFileDialog(dialog, request, FileDialogKind::Save);
+    return Run(dialog);
+  }
+
+  static std::optional<QString> Run(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
@@ -81,6 +78,18 @@ class RealUi : public UiSeam {
     if (box.clickedButton() == remove) return RecoveryChoice::Delete;
     return RecoveryChoice::Later;
   }
+
+  bool ConfirmLossySave(QWidget* parent, const QString& question) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // What would be lost cannot be brought back: Enter alone does not confirm it.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == save;
+  }
 };
 
 RealUi& RealSeam() {
@@ -102,9 +111,26 @@ QString QtFilterFromPairs(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString masks = parts[i + 1];
-    masks.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], masks);
+    QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // "*.*" means every file on Windows; Qt's dialogs would list only names with a dot.
+    for (QString& mask : masks) {
+      if (mask == QStringLiteral("*.*")) mask = QStringLiteral("*");
+    }
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], masks.join(QLatin1Char(' ')));
   }
   return filters.join(QStringLiteral(";;"));
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, FileDialogKind kind) {
+  const bool save = kind == FileDialogKind::Save;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Each filter shows its description alone, as the commands wrote it ("Все(*.*)"),
+  // not followed by its mask once more.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setNameFilter(QtFilterFromPairs(request.filter));
+  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 }

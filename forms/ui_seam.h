@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 struct FileDialogRequest {
@@ -34,6 +35,9 @@ class UiSeam {
   // The offer of a recovery copy, with Восстановить, Удалить, Позже. A seam that
   // does not answer it leaves every copy for later.
   virtual RecoveryChoice AskRecover(QWidget* parent, const QString& text);
+  // Before text with characters CP866 lacks is written: `question` names them and
+  // their lines. True = save with them replaced, false = cancel (write nothing).
+  virtual bool ConfirmLossySave(QWidget* parent, const QString& question) = 0;
 };
 
 // The seam in force: the real dialogs unless a test installed its own.
@@ -41,5 +45,11 @@ UiSeam& Ui();
 // Installs `seam` (not owned); nullptr restores the real dialogs.
 void SetUi(UiSeam* seam);
 
-// Converts the commands' filter form "СИ|*.c|Все(*.*)|*.*" into Qt's "СИ (*.c);;Все(*.*) (*.*)".
+// Converts the commands' filter form "СИ|*.c|Все(*.*)|*.*" into Qt's "СИ (*.c);;Все(*.*) (*)";
+// the mask "*.*" becomes "*", which lists names without a dot too.
 QString QtFilterFromPairs(const QString& pairs);
+
+// Sets a file dialog up for a request: mode, filters (each shown by its description
+// alone), start folder, name, suffix and the overwrite question.
+enum class FileDialogKind { Open, Save };
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, FileDialogKind kind);

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/config_files.h"
+#include "app/startup_names.h"
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
@@ -47,14 +48,11 @@ void TForm1::FormCreate() {
   std::exception_ptr notShown;
   RunSilently([&] {
     AppState.ExePath = exePath_;
-    AppState.CurrentFile = args_.empty() ? std::string() : args_.front();
-    // OpenFile enters the file's folder: a relative name with a folder part
-    // would then name another file, so it is taken against the start folder.
-    if (!platform::DirectoryPart(AppState.CurrentFile, os.pathStyle).empty())
-      AppState.CurrentFile = platform::AbsolutePath(AppState.CurrentFile);
-    AppState.FileExt = platform::Extension(AppState.CurrentFile, os.pathStyle);
-    AppState.ProgramDir = platform::DirectoryPart(AppState.ExePath, os.pathStyle) + os.pathDelim;
-    AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, os.pathStyle) + os.pathDelim;
+    const StartupNames names = StartupNamesOf(exePath_, args_, os, &platform::AbsolutePath);
+    AppState.CurrentFile = names.currentFile;
+    AppState.FileExt = names.fileExt;
+    AppState.ProgramDir = names.programDir;
+    AppState.FileDir = names.fileDir;
     try {
       OpenFile();
     } catch (...) {

@@ -9,6 +9,8 @@
 #include "forms/ui_seam.h"
 #include "forms/unit1.h"
 #include "platform/files.h"
+#include "platform/os_values.h"
+#include "platform/path_rules.h"
 
 void TForm1::InsertSnippetCommand(int snippet) {
   SynEdit1->beginUndoAction();
@@ -59,7 +61,8 @@ void TForm1::MenuItem31Click() {
   request.confirmOverwrite = false;
   const std::optional<QString> chosen = Ui().SaveFileName(this, request);
   if (!chosen) return;
-  QString fileName = *chosen;
+  QString fileName = QString::fromStdString(
+      platform::NativeSeparators(chosen->toStdString(), platform::NativeValues().pathStyle));
   // A name typed without an extension gets ".html", whichever dialog answered.
   const int slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
   if (fileName.lastIndexOf(QLatin1Char('.')) <= slash) fileName += QStringLiteral(".html");

@@ -8,6 +8,7 @@
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/save_question.h"
 #include "forms/unit1.h"
 #include "platform/errors.h"
 
@@ -40,6 +41,7 @@ BuildControls TForm1::Controls() {
 }
 
 void TForm1::SpeedButton1Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   RunDiscardingErrors([this] {
     if (RadioButton1->isChecked()) {
       BuildControls controls = Controls();
@@ -69,6 +71,7 @@ void TForm1::SpeedButton7Click() {
 }
 
 void TForm1::SpeedButton8Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
   if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
@@ -77,6 +80,7 @@ void TForm1::SpeedButton8Click() {
 }
 
 void TForm1::SpeedButton11Click() {
+  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
   if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);

@@ -1,12 +1,16 @@
 // The main window's file commands: open, save, save as, templates, the starter file, re-reading.
+#include <QLabel>
 #include <QRadioButton>
 
 #include "app/app_state.h"
 #include "buildtools/cp866.h"
 #include "buildtools/save_file.h"
 #include "buildtools/source_checks.h"
+#include "buildtools/source_encoding.h"
 #include "buildtools/templates.h"
 #include "editor/editor_component.h"
+#include "forms/caption.h"
+#include "forms/save_question.h"
 #include "forms/ui_seam.h"
 #include "forms/unit1.h"
 #include "platform/files.h"
@@ -20,10 +24,16 @@ platform::PathStyle Style() { return platform::NativeValues().pathStyle; }
 
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-// Reads CurrentFile through FileLines into the editor as a freshly loaded file.
-// A folder, a device or an oversized file is refused before the editor is
-// cleared; a file that fails to load is never overwritten unseen afterwards.
-void ReadCurrentFileIntoEditor(EditorComponent& editor) {
+// A name from a file dialog, with the system's delimiters (Qt's dialogs give "/").
+std::string DialogName(const QString& chosen) {
+  return platform::NativeSeparators(ToUtf8(chosen), Style());
+}
+
+// Reads CurrentFile through FileLines into the editor as a freshly loaded file:
+// CP866, or UTF-8 when the bytes are plainly that. A folder, a device or an
+// oversized file is refused before the editor is cleared; a file that fails to
+// load is never overwritten unseen afterwards.
+SourceEncoding ReadCurrentFileIntoEditor(EditorComponent& editor) {
   CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
   try {
@@ -32,10 +42,25 @@ void ReadCurrentFileIntoEditor(EditorComponent& editor) {
     NoteLoadFailed(AppState.CurrentFile);
     throw;
   }
-  editor.LoadText(DecodeCp866(AppState.FileLines->Text()));
+  DecodedSource decoded = DecodeSourceFile(AppState.FileLines->Text());
+  editor.LoadText(decoded.text);
   NoteMayOverwrite(AppState.CurrentFile);
   // What a save cut short (a killed program, a power cut) left beside the file.
   platform::RemoveStaleTemporaries(AppState.CurrentFile);
+  return decoded.encoding;
+}
+
+const QString kUtf8Note =
+    QStringLiteral("Файл прочитан в кодировке UTF-8; сохранён он будет в CP866");
+
+// Says in the status bar that the file was read as UTF-8; a CP866 file takes the
+// note of an earlier file away.
+void ShowEncodingNote(QLabel& status, SourceEncoding encoding) {
+  if (encoding == SourceEncoding::Utf8) {
+    status.setText(kUtf8Note);
+  } else if (status.text() == kUtf8Note) {
+    status.clear();
+  }
 }
 
 }  // namespace
@@ -44,8 +69,9 @@ void TForm1::OpenFile() {
   if (AppState.FileExt == ".c") RadioButton1->setChecked(true);
   if (AppState.FileExt == ".cpp") RadioButton2->setChecked(true);
   if (AppState.FileExt == ".h") RadioButton3->setChecked(true);
-  ReadCurrentFileIntoEditor(*SynEdit1);
-  setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
+  const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1);
+  ShowEncodingNote(*StatusText, encoding);
+  ShowFileCaption(*this, AppState.CurrentFile);
   platform::SetCurrentDir(platform::DirectoryPart(AppState.CurrentFile, Style()));
 }
 
@@ -56,7 +82,7 @@ void TForm1::SpeedButton6Click() {
   if (RadioButton3->isChecked()) request.filter = QStringLiteral("h|*.h|Все(*.*)|*.*");
   const std::optional<QString> chosen = Ui().OpenFileName(this, request);
   if (!chosen) return;
-  AppState.CurrentFile = ToUtf8(*chosen);
+  AppState.CurrentFile = DialogName(*chosen);
   AppState.FileExt = platform::Extension(AppState.CurrentFile, Style());
   OpenFile();
 }
@@ -78,8 +104,11 @@ void TForm1::SpeedButton3Click() {
   const FileDialogRequest request = SaveRequest(RadioButton1, RadioButton2, RadioButton3);
   const std::optional<QString> chosen = Ui().SaveFileName(this, request);
   if (!chosen) return;
-  AppState.CurrentFile = ToUtf8(*chosen);
+  if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+  AppState.CurrentFile = DialogName(*chosen);
   NoteMayOverwrite(AppState.CurrentFile);  // the save dialog asked before replacing
+  // The caption names the file being edited from now on, even if writing fails.
+  ShowFileCaption(*this, AppState.CurrentFile);
   SaveCurrentFile(*SynEdit1);
 }
 
@@ -88,8 +117,11 @@ void TForm1::SpeedButton4Click() {
   if (AppState.CurrentFile.empty()) {
     const std::optional<QString> chosen = Ui().SaveFileName(this, request);
     if (!chosen) return;
-    AppState.CurrentFile = ToUtf8(*chosen);
+    if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+    AppState.CurrentFile = DialogName(*chosen);
     NoteMayOverwrite(AppState.CurrentFile);
+  } else if (!ConfirmCp866Save(this, SynEdit1->WholeText())) {
+    return;
   }
   SaveCurrentFile(*SynEdit1);
 }
@@ -120,7 +152,7 @@ void TForm1::SpeedButton10Click() {
   if (platform::FileExists(testName)) {
     AppState.CurrentFile = testName;
     AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, style) + AppState.PathDelim;
-    ReadCurrentFileIntoEditor(*SynEdit1);
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
   } else {
     platform::SetCurrentDir(AppState.ProgramDir);
     // ProgramDir ends with the delimiter already: the name holds two in a row,
@@ -131,9 +163,9 @@ void TForm1::SpeedButton10Click() {
     for (const std::string& line : StarterFileLines()) AppState.ScriptLines->Add(line);
     AppState.FileLines->SetText(EncodeCp866(AppState.ScriptLines->Text()));
     AppState.FileLines->SaveToFile(AppState.CurrentFile);
-    ReadCurrentFileIntoEditor(*SynEdit1);
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
   }
-  setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
+  ShowFileCaption(*this, AppState.CurrentFile);
 }
 
 namespace {
@@ -150,6 +182,12 @@ void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::strin
 
 }  // namespace
 
-void TForm1::Button4Click() { ReReadCurrentFile(*SynEdit1, &DecodeCp866); }
+void TForm1::Button4Click() {
+  ReReadCurrentFile(*SynEdit1, &DecodeCp866);
+  ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+}
 
-void TForm1::Button1Click() { ReReadCurrentFile(*SynEdit1, &DecodeCp1251); }
+void TForm1::Button1Click() {
+  ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
+  ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+}

@@ -137,10 +137,9 @@ class ConsoleProcess : public ChildProcess {
     const auto& argv = command_.argv;
     if (argv.empty() || argv[0].empty()) throw ProcessError("Пустая командная строка");
     const std::string searchPath = SearchPath();
-    // The terminal would open fine and show only an error; a missing program fails here instead.
-    if (!FindProgram(argv[0], searchPath)) {
-      throw ProcessError("Программа не найдена: \"" + argv[0] + "\"");
-    }
+    // The console comes first: without one nothing can ever be shown, which the
+    // user must hear about even from the otherwise silent commands, also when the
+    // program is missing as well.
     std::string runner = programDir_ + "velmor-console";
     if (runner.find('/') == std::string::npos) runner = "./" + runner;
     if (!FindProgram(runner, searchPath)) {
@@ -151,8 +150,12 @@ class ConsoleProcess : public ChildProcess {
     const auto terminal = FindTerminal(requestedName, searchPath);
     if (!terminal) {
       throw ConsoleUnavailableError(requestedName.empty()
-                             ? "Не найден эмулятор терминала: установите xterm"
-                             : "Не найден эмулятор терминала \"" + requestedName + "\"");
+                                        ? "Не найден эмулятор терминала: установите xterm"
+                                        : "Не найден эмулятор терминала \"" + requestedName + "\"");
+    }
+    // The terminal would open fine and show only an error; a missing program fails here instead.
+    if (!FindProgram(argv[0], searchPath)) {
+      throw ProcessError("Программа не найдена: \"" + argv[0] + "\"");
     }
 
     auto channel = std::make_unique<NotifyChannel>();

@@ -50,4 +50,21 @@ std::string Extension(std::string_view path, PathStyle style) {
   return {};
 }
 
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+  if (path.empty()) return false;
+  if (IsPathDelim(path[0], style)) return true;
+  return style == PathStyle::Windows && path.size() >= 3 && path[1] == ':' &&
+         IsPathDelim(path[2], style);
+}
+
+std::string NativeSeparators(std::string_view path, PathStyle style) {
+  std::string out(path);
+  if (style == PathStyle::Windows) {
+    for (char& c : out) {
+      if (c == '/') c = '\\';
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -21,4 +21,13 @@ std::string FileNamePart(std::string_view path, PathStyle style);
 // (on Windows "C:.cpp" has none: its name ".cpp" starts with the dot).
 std::string Extension(std::string_view path, PathStyle style);
 
+// True when the name does not depend on the current directory: "/..." on Linux;
+// "C:\...", "C:/...", "\\server\..." and a name from the drive's root ("\a.cpp") on
+// Windows. "C:a.cpp" names a file in drive C's current directory: relative.
+bool IsAbsolutePath(std::string_view path, PathStyle style);
+
+// The name with the system's own delimiters: on Windows every "/" becomes "\";
+// on Linux the name is unchanged ("\" is an ordinary character there).
+std::string NativeSeparators(std::string_view path, PathStyle style);
+
 }  // namespace platform

@@ -137,6 +137,21 @@ TEST_F(ConsoleProcessTest, MissingTerminalOrRunnerIsAClearError) {
       },
       platform::ProcessError);
 
+  // A missing program does not hide that no terminal exists: that is what the
+  // user must mend first, and what the silent build commands still report.
+  for (const std::string missing : {"no-such-tool-velmor", "./missing"}) {
+    process_->SetCommandLine({"", {missing}});
+    try {
+      process_->Execute();
+      ADD_FAILURE() << "started " << missing;
+    } catch (const platform::ConsoleUnavailableError& e) {
+      EXPECT_STREQ(e.what(), "Не найден эмулятор терминала: установите xterm");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << missing << ": " << e.what();
+    }
+  }
+  process_->SetCommandLine({"", {"/bin/true"}});
+
   ::setenv("VELMOR_TERMINAL", "no-such-terminal", 1);
   EXPECT_THROW(process_->Execute(), platform::ProcessError);
 

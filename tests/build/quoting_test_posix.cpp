@@ -59,6 +59,10 @@ TEST(QuoteWordShell, NamesSurviveTheShell) {
                                           "я'%\\ x",
                                           "a\tb",
                                           "-x",
+                                          "-я",
+                                          "-я/bin/gcc",
+                                          "--",
+                                          "@x.c",
                                           "",
                                           "\xff\x80 broken utf-8"};
   for (const auto target :

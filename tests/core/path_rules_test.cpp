@@ -80,4 +80,37 @@ TEST(PathRules, Linux) {
   Check(cases, PathStyle::Linux);
 }
 
+TEST(PathRules, AbsoluteNamesAndNativeSeparators) {
+  struct NameCase {
+    PathStyle style;
+    const char* path;
+    bool absolute;
+    const char* native;
+  };
+  static const NameCase cases[] = {
+      {PathStyle::Windows, "C:\\work\\a.cpp", true, "C:\\work\\a.cpp"},
+      {PathStyle::Windows, "C:/work/a.cpp", true, "C:\\work\\a.cpp"},
+      {PathStyle::Windows, "c:/Уроки/../a b.c", true, "c:\\Уроки\\..\\a b.c"},
+      {PathStyle::Windows, "\\a.cpp", true, "\\a.cpp"},  // from the current drive's root
+      {PathStyle::Windows, "/a.cpp", true, "\\a.cpp"},
+      {PathStyle::Windows, "\\\\server\\share\\f.h", true, "\\\\server\\share\\f.h"},
+      {PathStyle::Windows, "//server/share/f.h", true, "\\\\server\\share\\f.h"},
+      {PathStyle::Windows, "C:a.cpp", false, "C:a.cpp"},  // drive C's current directory
+      {PathStyle::Windows, "sub\\a.cpp", false, "sub\\a.cpp"},
+      {PathStyle::Windows, "sub/a.cpp", false, "sub\\a.cpp"},
+      {PathStyle::Windows, "a.cpp", false, "a.cpp"},
+      {PathStyle::Windows, "", false, ""},
+      {PathStyle::Linux, "/home/u/a.cpp", true, "/home/u/a.cpp"},
+      {PathStyle::Linux, "/", true, "/"},
+      {PathStyle::Linux, "sub/a.cpp", false, "sub/a.cpp"},
+      {PathStyle::Linux, "C:\\a.cpp", false, "C:\\a.cpp"},  // "\" and ":" are ordinary
+      {PathStyle::Linux, "\\a.cpp", false, "\\a.cpp"},
+      {PathStyle::Linux, "", false, ""},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(platform::IsAbsolutePath(c.path, c.style), c.absolute) << c.path;
+    EXPECT_EQ(platform::NativeSeparators(c.path, c.style), c.native) << c.path;
+  }
+}
+
 }  // namespace

@@ -36,13 +36,13 @@ TEST_F(FilesTest, OpenAndSaveKeepTheBytesAndNormaliseLineEnds) {
   }
 }
 
-TEST_F(FilesTest, Utf8FileShowsGarbledAndSavesTheSameBytes) {
+TEST_F(FilesTest, Utf8FileShowsItsTextAndSavesInCp866) {
   const std::string file = InSources("u.cpp");
   WriteBytes(P(file), "Привет\r\n");
   TForm1& form = Start({file});
-  EXPECT_EQ(EditorLines(), std::vector<std::string>{"╨Я╤А╨╕╨▓╨╡╤В"});
+  EXPECT_EQ(EditorLines(), std::vector<std::string>{"Привет"});
   form.SpeedButton4Click();
-  EXPECT_TRUE(BytesEqual("Привет\r\n", ReadBytes(P(file))));
+  EXPECT_TRUE(BytesEqual("\x8F\xE0\xA8\xA2\xA5\xE2\r\n", ReadBytes(P(file))));
 }
 
 TEST_F(FilesTest, CharacterOutsideCp866IsSavedAsOneSubstituteByte) {
@@ -50,6 +50,7 @@ TEST_F(FilesTest, CharacterOutsideCp866IsSavedAsOneSubstituteByte) {
   TForm1& form = Start({file});
   form.SynEdit1->SetWholeText("a€é");
   form.SpeedButton4Click();
+  EXPECT_EQ(ui_.lossySaveQuestions.size(), 1u);
   const std::string bytes = ReadBytes(P(file));
   ASSERT_EQ(bytes.size(), 5u);
   EXPECT_EQ(bytes.substr(3), "\r\n");
@@ -104,7 +105,7 @@ TEST_F(FilesTest, OpenFailureClearsTheEditorAndReachesTheErrorReport) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenholt"));
 }
 
-TEST_F(FilesTest, SaveAsKeepsCaptionKindAndExtension) {
+TEST_F(FilesTest, SaveAsKeepsKindAndExtensionAndCaptionsTheNewName) {
   const std::string file = InSources("a.cpp");
   WriteBytes(P(file), "x\r\n");
   TForm1& form = Start({file});
@@ -113,7 +114,7 @@ TEST_F(FilesTest, SaveAsKeepsCaptionKindAndExtension) {
   form.SpeedButton3Click();
   EXPECT_EQ(AppState.CurrentFile, other);
   EXPECT_EQ(AppState.FileExt, ".cpp");
-  EXPECT_EQ(form.windowTitle(), QString::fromStdString(file));
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString(other)) << "the caption names the new file";
   EXPECT_TRUE(BytesEqual("x\r\n", ReadBytes(P(other))));
 }
 

@@ -27,6 +27,8 @@ class ScriptedUi : public UiSeam {
   std::vector<QString> messages;
   std::vector<QString> errorReports;
   int saveQuestions = 0;
+  bool lossySaveAnswer = true;
+  std::vector<QString> lossySaveQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -52,6 +54,10 @@ class ScriptedUi : public UiSeam {
     const RecoveryChoice answer = recoveryAnswers.front();
     recoveryAnswers.pop_front();
     return answer;
+  }
+  bool ConfirmLossySave(QWidget*, const QString& question) override {
+    lossySaveQuestions.push_back(question);
+    return lossySaveAnswer;
   }
 
  private:

@@ -53,6 +53,11 @@ SaveQuestionChoice AnsweringUi::AskSaveChanges(QWidget*, const QString&) {
   return SaveQuestionChoice::Cancel;
 }
 
+bool AnsweringUi::ConfirmLossySave(QWidget*, const QString&) {
+  ADD_FAILURE() << "unexpected question before a lossy save";
+  return false;
+}
+
 WindowTest::WindowTest() {
   AppState = TAppState{};
   const platform::OsValues& os = platform::NativeValues();

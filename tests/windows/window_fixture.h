@@ -27,6 +27,7 @@ class AnsweringUi : public UiSeam {
   void Message(QWidget*, const QString& text) override;
   ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) override;
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override;
+  bool ConfirmLossySave(QWidget*, const QString&) override;
 };
 
 // Each test gets a fresh AppState whose program lives in a temporary folder, the

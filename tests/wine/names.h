@@ -26,6 +26,10 @@ inline const std::vector<NameCase>& HostileNames() {
        "a&b 100% (x) ^!;,=`'%PATH%.exe", "a&b 100% (x) ^!;,=`'%PATH%"},
       // An option to the tools unless it has a folder in front.
       {"-v ключ.cpp", SourceKind::Cpp, ".\\-v ключ.cpp", ".\\-v ключ.exe", "-v ключ"},
+      // A file of options to gcc, strip and upx unless it has a folder in front;
+      // its non-ASCII letters are quoted in the script.
+      {"@урок x.c", SourceKind::C, ".\\@урок x.c", ".\\@урок x.exe", "@урок x"},
+      {"@урок.c", SourceKind::C, ".\\@урок.c", ".\\@урок.exe", "@урок"},
       // The cut counts bytes and ignores the real extension.
       {"урок.1.cpp", SourceKind::C, "урок.1.cpp", "урок.1.c.exe", "урок.1.c"},
   };
