@@ -1,5 +1,6 @@
 // Fuzz target: names quoted for command lines and scripts read back as one word by /bin/sh
 // and by the Windows argument rules (with cmd's reading of a .bat line in front).
+#include "buildtools/cp866.h"
 #include "buildtools/quoting.h"
 #include "platform/errors.h"
 #include "platform/shell_words.h"
@@ -28,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       quoted = buildtools::QuoteWord(name, platform::WindowsValues(), target);
     } catch (const platform::ProcessError&) {
-      // Only names no Windows file name can be: a quote or a control character.
+      // Only names no Windows file name can be (a quote or a control character), or
+      // in a script, which is written in CP866, a name with a character CP866 lacks.
       bool impossible = false;
       for (const char c : name) impossible |= c == '"' || static_cast<unsigned char>(c) < 0x20;
-      FUZZ_CHECK(impossible);
+      const bool cp866Lacks =
+          target == QuoteTarget::Script && DecodeCp866(EncodeCp866(name)) != name;
+      FUZZ_CHECK(impossible || cp866Lacks);
       continue;
     }
     if (name.empty()) continue;
