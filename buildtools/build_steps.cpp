@@ -1,6 +1,9 @@
 // The build commands' steps: composed lines handed to the child process or written as scripts.
 #include "buildtools/build_steps.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
+#include "platform/program_file.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -21,10 +25,6 @@ void EnterSourceFolder(const platform::OsValues& os) {
 
 void ShowStatus(const BuildControls& controls, const std::string& text) {
   if (controls.setStatus) controls.setStatus(text);
-}
-
-void Wait(BuildControls& controls) {
-  controls.process.WaitOnExit(controls.idle ? controls.idle : [] {});
 }
 
 void Start(BuildControls& controls, const platform::Command& command) {
@@ -44,7 +44,33 @@ void WriteScript(const std::string& fileName, std::vector<std::string> lines) {
   AppState.FileLines->SaveToFile(fileName, os.scriptLineEnd);
 }
 
+// Extensions of files a pupil writes or reads, never of a program.
+bool NamedLikeText(const std::string& name) {
+  static constexpr std::array<std::string_view, 24> kTextExtensions{
+      "c",  "cpp", "cxx", "cc",   "c++", "h",   "hpp",  "hxx", "hh", "txt", "bat", "cmd",
+      "sh", "ini", "htm", "html", "md",  "csv", "json", "xml", "in", "out", "dat", "log"};
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::find(kTextExtensions.begin(), kTextExtensions.end(), ext) != kTextExtensions.end();
+}
+
 }  // namespace
+
+void CheckOutputName(const std::string& outputName) {
+  const platform::ProgramFileState state = platform::ProgramFileStateOf(outputName);
+  if (state == platform::ProgramFileState::Missing) return;
+  if (state == platform::ProgramFileState::Program && !NamedLikeText(outputName)) return;
+  throw OutputNotProgramError("Сборка не начата: программа получила бы имя «" + outputName +
+                              "», а такой файл уже есть и это не программа. Он не тронут. "
+                              "Проверьте тип файла (С или С++).");
+}
+
+std::string ProgramMissingText(const std::string& outputName) {
+  return "Программа «" + outputName + "» не найдена. Сначала скомпилируйте её (F9).";
+}
 
 PreparedNames PrepareBuild(int cut, EditorPort& editor) {
   const auto& os = platform::NativeValues();
@@ -57,24 +83,23 @@ PreparedNames PrepareBuild(int cut, EditorPort& editor) {
   return names;
 }
 
-void CompileSource(SourceKind kind, BuildControls& controls) {
+bool CompileSource(SourceKind kind, BuildControls& controls) {
   const auto& os = platform::NativeValues();
   const PreparedNames names = PrepareBuild(CutOf(kind), controls.editor);
   const std::string& prefix = AppState.CompilerBinPrefix;
   const platform::Command compile =
       buildtools::CompileCommand(kind, prefix, names.sourceName, names.stem, os);
   ShowStatus(controls, compile.text);
-  Start(controls, compile);
-  Wait(controls);
-  if (controls.strip) {
-    Wait(controls);
-    Start(controls, buildtools::StripCommand(prefix, names.stem, os));
-  }
-  if (controls.compress) {
-    // Waits for strip when it was started: the tools never overlap.
-    Wait(controls);
-    Start(controls, buildtools::CompressCommand(names.stem, os));
-  }
+  CheckOutputName(buildtools::OutputNameOf(names.stem, os));
+  std::vector<buildtools::ToolStep> steps{{compile, prefix}};
+  if (controls.strip) steps.push_back({buildtools::StripCommand(prefix, names.stem, os), prefix});
+  // upx is named without a folder: the system's search finds it.
+  if (controls.compress) steps.push_back({buildtools::CompressCommand(names.stem, os), ""});
+  if (controls.runTools) return controls.runTools(steps).built;
+  static const buildtools::HintTable kNoHints;
+  return buildtools::RunToolSteps(steps, platform::CapturedToolRunner(), kNoHints,
+                                  [](const buildtools::LogLine&) {})
+      .built;
 }
 
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
@@ -83,12 +108,18 @@ void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
   const std::string sourceName = buildtools::SourceNameOf(AppState.CurrentFile, os);
   if (!kind) return;
   const std::string stem = buildtools::StemOf(sourceName, CutOf(*kind));
-  ShowStatus(controls, buildtools::OutputNameOf(stem, os));
+  const std::string outputName = buildtools::OutputNameOf(stem, os);
+  if (platform::ProgramFileStateOf(outputName) != platform::ProgramFileState::Program) {
+    ShowStatus(controls, ProgramMissingText(outputName));
+    return;
+  }
+  ShowStatus(controls, outputName);
   Start(controls, buildtools::RunCommand(stem, os));
 }
 
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls) {
   const PreparedNames names = PrepareBuild(CutOf(kind), controls.editor);
+  CheckOutputName(buildtools::OutputNameOf(names.stem, platform::NativeValues()));
   buildtools::CompileScriptInput input;
   input.kind = kind;
   input.compilerBinPrefix = AppState.CompilerBinPrefix;

@@ -3,9 +3,12 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "buildtools/build_lines.h"
+#include "buildtools/build_log.h"
 #include "platform/child_process.h"
 
 class EditorPort;
@@ -18,7 +21,26 @@ struct BuildControls {
   bool compress = false;                              // CheckBox2 "Сжать"
   std::function<void(const std::string&)> setStatus;  // StatusBar1's simple text
   std::function<void()> idle;                         // called while a tool is waited for
+  // Runs the compile's tools with their output captured and shows the lines;
+  // gives the outcome. Unset: RunToolSteps on this thread with the real tools,
+  // the lines going nowhere.
+  std::function<buildtools::BuildOutcome(const std::vector<buildtools::ToolStep>&)> runTools;
 };
+
+// A build would write its program over a file (or folder) of that name that is
+// not a program, such as a source file when the other file kind is checked.
+class OutputNotProgramError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws OutputNotProgramError when `outputName` (in the current directory)
+// exists and is not a program, or is named like a source or text file; the file
+// is not touched. Nothing of that name, or a program, passes.
+void CheckOutputName(const std::string& outputName);
+
+// The status-bar text of the run command when there is no program to run.
+std::string ProgramMissingText(const std::string& outputName);
 
 struct PreparedNames {
   std::string sourceName;
@@ -30,18 +52,23 @@ struct PreparedNames {
 // AppState.CompilerBinPrefix. Errors propagate.
 PreparedNames PrepareBuild(int cut, EditorPort& editor);
 
-// Compiles the current file (status bar: the compile line; waited for), then
-// starts strip and upx as the boxes say, each after the previous tool has ended
-// and neither waited for. Errors propagate; what was started stays started.
-void CompileSource(SourceKind kind, BuildControls& controls);
+// Compiles the current file (status bar: the compile line), then strip and upx
+// as the boxes say, with no console windows and their output captured
+// (controls.runTools); each tool runs only when the one before it succeeded.
+// Refuses before anything starts when the output name is taken by a file that
+// is not a program (OutputNotProgramError). True when the program was built.
+bool CompileSource(SourceKind kind, BuildControls& controls);
 
 // Enters the source folder, then (for C or C++; nullopt is the header kind, which
-// stops there) shows the program's file name and starts it. No wait.
+// stops there) shows the program's file name and starts it. No wait. When no
+// program of that name exists the status bar says so (ProgramMissingText) and
+// nothing starts.
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
 // PrepareBuild, then compose the compile-and-run (run) script and write it in
 // CP866 into the source folder under AppState.CompileRunBatName (RunBatName),
-// with the system's script line ends. Starting the script is the handler's step (StartScript).
+// with the system's script line ends. The compile script first checks the
+// output name as CompileSource does. Starting the script is the handler's step (StartScript).
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls);
 void WriteRunScript(int cut, BuildControls& controls);
 

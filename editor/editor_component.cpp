@@ -207,6 +207,7 @@ void EditorComponent::LoadText(const std::string& text) {
 void EditorComponent::MarkSaved() {
   changeMarks_->MarkSaved();
   Sci(*this, Sb::SCI_SETSAVEPOINT);
+  emit Saved();
 }
 
 void EditorComponent::SetFontSize(int points) {

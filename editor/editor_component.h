@@ -88,6 +88,10 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   void paste() override;
   void removeSelectedText() override;
 
+ signals:
+  // The text was just written to disk (MarkSaved).
+  void Saved();
+
  protected:
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;

@@ -23,5 +23,7 @@ inline constexpr int kMarginCount = 6;
 
 // The marking of all occurrences of a word (Alt+M).
 inline constexpr int kWordMarkIndicator = 8;
+// The matches of the find bar's search.
+inline constexpr int kFindMatchIndicator = 9;
 
 }  // namespace editor_ids

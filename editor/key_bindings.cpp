@@ -158,3 +158,9 @@ BoundKey LookUpKey(const QKeyEvent& e) {
   }
   return {};
 }
+
+std::vector<QKeyCombination> EditorKeyCombinations() {
+  std::vector<QKeyCombination> keys;
+  for (const Row& row : kRows) keys.emplace_back(row.mods, static_cast<Qt::Key>(row.key));
+  return keys;
+}

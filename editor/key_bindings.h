@@ -1,6 +1,9 @@
 // The editor's key bindings: which command a key press runs.
 #pragma once
 
+#include <QKeyCombination>
+#include <vector>
+
 class QKeyEvent;
 
 enum class EditorAction {
@@ -45,3 +48,7 @@ BoundKey LookUpKey(const QKeyEvent& e);
 
 // The digit of a digit-row or keypad key, whatever Shift turned it into, or -1.
 int DigitOfKey(const QKeyEvent& e);
+
+// Every key combination of the table above (digit keys apart), once per row, for checks that no
+// key is bound twice and that the window's own shortcuts stay clear of the editor's keys.
+std::vector<QKeyCombination> EditorKeyCombinations();

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <climits>
 
 #include "forms/error_report_box.h"
 
@@ -77,6 +79,32 @@ class RealUi : public UiSeam {
     if (box.clickedButton() == restore) return RecoveryChoice::Restore;
     if (box.clickedButton() == remove) return RecoveryChoice::Delete;
     return RecoveryChoice::Later;
+  }
+
+  ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
+                                         bool withCancel) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel =
+        withCancel ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole) : nullptr;
+    // Escape never rereads: it keeps the text (and, before a save, saves nothing).
+    box.setDefaultButton(withCancel ? cancel : no);
+    box.setEscapeButton(withCancel ? cancel : no);
+    box.exec();
+    if (box.clickedButton() == yes) return ExternalChangeChoice::Reload;
+    if (box.clickedButton() == no) return ExternalChangeChoice::Keep;
+    return withCancel ? ExternalChangeChoice::Cancel : ExternalChangeChoice::Keep;
+  }
+
+  std::optional<int> AskLineNumber(QWidget* parent, int current, int last) override {
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, QStringLiteral("Перейти к строке"),
+                                          QStringLiteral("Номер строки (от 1 до %1):").arg(last),
+                                          current, INT_MIN + 1, INT_MAX, 1, &ok);
+    if (!ok) return std::nullopt;
+    return line;
   }
 
   bool ConfirmLossySave(QWidget* parent, const QString& question) override {

@@ -18,6 +18,7 @@ struct FileDialogRequest {
 enum class ErrorReportChoice { Ok, Abort };
 enum class SaveQuestionChoice { Save, Discard, Cancel };
 enum class RecoveryChoice { Restore, Delete, Later };
+enum class ExternalChangeChoice { Reload, Keep, Cancel };
 
 class UiSeam {
  public:
@@ -35,6 +36,11 @@ class UiSeam {
   // The offer of a recovery copy, with Восстановить, Удалить, Позже. A seam that
   // does not answer it leaves every copy for later.
   virtual RecoveryChoice AskRecover(QWidget* parent, const QString& text);
+  // A file changed by another program: Да (Reload), Нет (Keep) and, when withCancel, Отмена.
+  virtual ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
+                                                 bool withCancel) = 0;
+  // "Перейти к строке": the number typed (any integer), or nullopt when cancelled.
+  virtual std::optional<int> AskLineNumber(QWidget* parent, int current, int last) = 0;
   // Before text with characters CP866 lacks is written: `question` names them and
   // their lines. True = save with them replaced, false = cancel (write nothing).
   virtual bool ConfirmLossySave(QWidget* parent, const QString& question) = 0;

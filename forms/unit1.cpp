@@ -22,8 +22,10 @@
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
   BuildLayout();
+  InstallMessagePanel();
   BuildMenus();
   BindCommands();
+  BuildEditorAids();
   FormCreate();
   recovery_ = new RecoveryKeeper(*this, *SynEdit1);
   // Offered once the event loop runs, after the window is shown: start-up does not wait for it.

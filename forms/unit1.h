@@ -3,13 +3,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/file_watch.h"
 #include "platform/child_process.h"
 
 class EditorComponent;
+class FindBar;
+class MessagePanel;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -22,6 +26,14 @@ class QStatusBar;
 class QToolButton;
 class RecoveryKeeper;
 struct BuildControls;
+namespace buildtools {
+class HintTable;
+struct ToolStep;
+struct BuildOutcome;
+}  // namespace buildtools
+namespace platform {
+class ToolRunner;
+}
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -70,6 +82,15 @@ class TForm1 : public QMainWindow {
   void SpeedButton7Click();   // compile and run
   void SpeedButton8Click();   // compile through the script
   void SpeedButton11Click();  // run through the script
+  // --- compiler messages
+  void MenuItemMessagesClick();         // show the message panel again
+  void MenuItemNextMessageClick();      // F4
+  void MenuItemPreviousMessageClick();  // Shift+F4
+  // Puts the caret on the place of the panel's row (a message about the current file).
+  void JumpToMessage(int row);
+  // Replaces the tools the direct compile runs (tests use stand-ins); not owned;
+  // nullptr restores the real ones.
+  void SetToolRunnerForTesting(platform::ToolRunner* runner);
   // --- editor aids
   void MenuItem44Click();
   void MenuItem47Click();
@@ -84,6 +105,22 @@ class TForm1 : public QMainWindow {
   void MenuItem12Click();     // console-hold lines
   void Stop();
   void MenuItem31Click();     // HTML export
+  // --- find, replace, go to line
+  void FindClick();          // Ctrl+F
+  void ReplaceClick();       // Ctrl+H
+  void FindNextClick();      // F3
+  void FindPreviousClick();  // Shift+F3
+  void GoToLineClick();      // Ctrl+G
+  // --- recent files, dropped files, files changed by other programs
+  // Opens `name` as if chosen in the open dialog, after the question about unsaved edits.
+  void OpenNamedFile(const QString& name);
+  // The question before other text replaces unsaved edits; false when the user cancelled
+  // (or the save that "Да" asked for did not happen).
+  bool MayReplaceText();
+  // Asks about the current file when another program changed or deleted it since it was
+  // read or saved here.
+  void CheckFileOnDisk();
+  QStringList RecentFileNames() const;
 
   // Controls, by their designed names.
   QFrame* Panel1 = nullptr;
@@ -114,6 +151,11 @@ class TForm1 : public QMainWindow {
   QPushButton* Button4 = nullptr;
   QLabel* Label1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
+  FindBar* FindBar1 = nullptr;
+  QLabel* CaretText = nullptr;  // the status bar's caret position
+  QMenu* RecentMenu = nullptr;  // "Файл" -> "Недавние файлы"
+  QSplitter* Splitter2 = nullptr;          // the editor over the message panel
+  MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -140,9 +182,35 @@ class TForm1 : public QMainWindow {
   BuildControls Controls();
   void SetStatus(const std::string& text);
   bool SaveBeforeClosing();
+  // Find bar, caret position, recent files, drops and the file watch (after BuildMenus).
+  void BuildEditorAids();
+  void BuildSearchCommands();
+  void BuildRecentFiles();
+  void WatchCurrentFile();
+  void UpdateCaretText();
+  void FillRecentMenu();
+  void OpenRecentFile(const QString& name);
+  void ReloadCurrentFile();
+  // After the current file was read from disk: watched, and listed as recent.
+  void AfterFileRead(bool listAsRecent);
+  // Before the current file is written: false when the user chose not to overwrite.
+  bool MayOverwriteCurrentFile();
+  // Compiler messages (unit1_messages.cpp).
+  void InstallMessagePanel();
+  buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
+  void ShowBuildRefusal(const std::string& text);
+  // A text never saved gets its name from the save dialog first, a named one the questions
+  // about a file changed elsewhere and before a save that CP866 cannot store; false when
+  // cancelled.
+  bool EnsureSourceNamed();
 
   std::string exePath_;
   std::vector<std::string> args_;
   std::unique_ptr<platform::ChildProcess> process_;
   RecoveryKeeper* recovery_ = nullptr;
+  FileWatch fileWatch_;
+  bool checkingFile_ = false;
+  platform::ToolRunner* toolRunner_ = nullptr;
+  std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
+  bool lastBuildSucceeded_ = false;
 };

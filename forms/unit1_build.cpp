@@ -8,15 +8,14 @@
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
-#include "forms/save_question.h"
 #include "forms/unit1.h"
 #include "platform/errors.h"
 
 namespace {
 
-// The direct build commands report nothing of their own: every error is
-// discarded, except that no console can be shown at all, which the user must
-// hear about to mend the installation.
+// The direct build commands report nothing of their own beyond the message
+// panel and the status bar: every other error is discarded, except that no
+// console can be shown at all, which the user must hear about to mend the installation.
 void RunDiscardingErrors(const std::function<void()>& command) {
   try {
     command();
@@ -37,19 +36,26 @@ BuildControls TForm1::Controls() {
       [this](const std::string& text) { SetStatus(text); },
       // While a tool runs the window keeps painting; input waits until it has ended.
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); },
+      [this](const std::vector<buildtools::ToolStep>& steps) { return RunBuildTools(steps); },
   };
 }
 
 void TForm1::SpeedButton1Click() {
-  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+  lastBuildSucceeded_ = false;
+  if (RadioButton3->isChecked()) return;
+  if (!EnsureSourceNamed()) return;
   RunDiscardingErrors([this] {
-    if (RadioButton1->isChecked()) {
-      BuildControls controls = Controls();
-      CompileSource(SourceKind::C, controls);
-    }
-    if (RadioButton2->isChecked()) {
-      BuildControls controls = Controls();
-      CompileSource(SourceKind::Cpp, controls);
+    try {
+      if (RadioButton1->isChecked()) {
+        BuildControls controls = Controls();
+        lastBuildSucceeded_ = CompileSource(SourceKind::C, controls);
+      }
+      if (RadioButton2->isChecked()) {
+        BuildControls controls = Controls();
+        lastBuildSucceeded_ = CompileSource(SourceKind::Cpp, controls);
+      }
+    } catch (const OutputNotProgramError& refusal) {
+      ShowBuildRefusal(refusal.what());
     }
   });
 }
@@ -64,26 +70,33 @@ void TForm1::SpeedButton2Click() {
   });
 }
 
+// The program runs only when this build made it: after a failed build the
+// program of an earlier build would run as if it were the new one.
 void TForm1::SpeedButton7Click() {
   SpeedButton1Click();
-  Process().WaitOnExit(Controls().idle);
+  if (!lastBuildSucceeded_) return;
   SpeedButton2Click();
 }
 
 void TForm1::SpeedButton8Click() {
-  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
-  BuildControls controls = Controls();
-  if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
-  if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
   if (RadioButton3->isChecked()) return;
+  if (!EnsureSourceNamed()) return;
+  BuildControls controls = Controls();
+  try {
+    if (RadioButton1->isChecked()) WriteCompileRunScript(SourceKind::C, controls);
+    if (RadioButton2->isChecked()) WriteCompileRunScript(SourceKind::Cpp, controls);
+  } catch (const OutputNotProgramError& refusal) {
+    ShowBuildRefusal(refusal.what());
+    return;
+  }
   StartScript(AppState.CompileRunBatName, controls);
 }
 
 void TForm1::SpeedButton11Click() {
-  if (!RadioButton3->isChecked() && !ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+  if (RadioButton3->isChecked()) return;
+  if (!EnsureSourceNamed()) return;
   BuildControls controls = Controls();
   if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
   if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);
-  if (RadioButton3->isChecked()) return;
   StartScript(AppState.RunBatName, controls);
 }

@@ -72,10 +72,12 @@ void TForm1::OpenFile() {
   const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1);
   ShowEncodingNote(*StatusText, encoding);
   ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
   platform::SetCurrentDir(platform::DirectoryPart(AppState.CurrentFile, Style()));
 }
 
 void TForm1::SpeedButton6Click() {
+  if (!MayReplaceText()) return;
   FileDialogRequest request;
   if (RadioButton1->isChecked()) request.filter = QStringLiteral("СИ|*.c|Все(*.*)|*.*");
   if (RadioButton2->isChecked()) request.filter = QStringLiteral("С++|*.cpp|Все(*.*)|*.*");
@@ -120,7 +122,7 @@ void TForm1::SpeedButton4Click() {
     if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
     AppState.CurrentFile = DialogName(*chosen);
     NoteMayOverwrite(AppState.CurrentFile);
-  } else if (!ConfirmCp866Save(this, SynEdit1->WholeText())) {
+  } else if (!MayOverwriteCurrentFile() || !ConfirmCp866Save(this, SynEdit1->WholeText())) {
     return;
   }
   SaveCurrentFile(*SynEdit1);
@@ -140,6 +142,7 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::SpeedButton10Click() {
+  if (!MayReplaceText()) return;
   const platform::PathStyle style = Style();
   RadioButton2->setChecked(true);
   AppState.ScriptLines = std::make_unique<platform::StringList>();
@@ -166,6 +169,7 @@ void TForm1::SpeedButton10Click() {
     ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
   }
   ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
 }
 
 namespace {
@@ -183,11 +187,15 @@ void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::strin
 }  // namespace
 
 void TForm1::Button4Click() {
+  if (!MayReplaceText()) return;
   ReReadCurrentFile(*SynEdit1, &DecodeCp866);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
 }
 
 void TForm1::Button1Click() {
+  if (!MayReplaceText()) return;
   ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
 }

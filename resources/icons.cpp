@@ -35,4 +35,6 @@ QIcon MainMenuIcon(int index) { return ListIcon(icon_tables::kMainMenu, index); 
 
 QIcon PopupMenuIcon(int index) { return ListIcon(icon_tables::kPopupMenu, index); }
 
+QIcon NamedIcon(const char* name) { return IconOf(name, icon_sizes::kPicture); }
+
 QIcon AppIcon() { return IconOf(icon_tables::kApp, icon_sizes::kApp); }

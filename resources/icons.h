@@ -14,5 +14,8 @@ QIcon MainMenuIcon(int index);
 // ImageList2, the context menu's 20 x 20 images: indices 0 to 7, 9, 10, 12 and 13 (8 and 11 are
 // used by no item and stay empty).
 QIcon PopupMenuIcon(int index);
+// A picture of the set by its file name in resources/icons without ".svg" ("find"), for the
+// commands that no designed image list holds.
+QIcon NamedIcon(const char* name);
 // The program's own icon, 16 to 256 pixels.
 QIcon AppIcon();

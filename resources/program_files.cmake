@@ -8,7 +8,15 @@ add_custom_command(OUTPUT ${VELMOR_PROGRAM_DIR}/key_ccpp.ini
                    DEPENDS ${keyword_file}
                    COMMENT "Putting key_ccpp.ini beside the program"
                    VERBATIM)
-add_custom_target(velmor_program_files ALL DEPENDS ${VELMOR_PROGRAM_DIR}/key_ccpp.ini)
+# The compiler-message hint table, which a teacher may extend, lies beside the program too.
+set(hint_file ${CMAKE_CURRENT_SOURCE_DIR}/compiler_hints.txt)
+add_custom_command(OUTPUT ${VELMOR_PROGRAM_DIR}/compiler_hints.txt
+                   COMMAND ${CMAKE_COMMAND} -E copy ${hint_file} ${VELMOR_PROGRAM_DIR}/compiler_hints.txt
+                   DEPENDS ${hint_file}
+                   COMMENT "Putting compiler_hints.txt beside the program"
+                   VERBATIM)
+add_custom_target(velmor_program_files ALL DEPENDS ${VELMOR_PROGRAM_DIR}/key_ccpp.ini
+                  ${VELMOR_PROGRAM_DIR}/compiler_hints.txt)
 
 # velmor_program_files(<target>): called where the program's target is made. The target is built
 # together with its files (key_ccpp.ini; on Windows also what velmor.rc names), and
@@ -23,5 +31,6 @@ function(velmor_program_files target)
   endif()
   include(GNUInstallDirs)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/key_ccpp.ini DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/key_ccpp.ini
+                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compiler_hints.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

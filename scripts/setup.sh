@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xterm xdotool x11-utils imagemagick tidy locales
   clang
+  gcc-12-locales
 )
 if [ "$want_windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)

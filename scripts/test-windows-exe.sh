@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of Velmor.exe under Wine, driven from outside with xdotool on a virtual X display:
 # the caption, saving with Ctrl+S, compiling through compile_run.bat and directly, and running,
-# with stand-in gcc/g++/strip/upx that record their calls. Builds Velmor.exe first.
+# with stand-in gcc/g++/strip/upx that record their calls, then a failing compile and F4 to its
+# error. Builds Velmor.exe first.
 # Usage: scripts/test-windows-exe.sh [build folder]   (default: build-winexe)
 # Leaves a screenshot of the main window in <build folder>/velmor-wine.png.
 set -euo pipefail
@@ -59,7 +60,7 @@ stem="привет мир & 100%"
 source_file=$source_dir/$stem.cpp
 source_win="C:\\Мои программы\\Урок 1\\$stem.cpp"
 log=$drive_c/standin-calls.log
-rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log"
+rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log" "$drive_c/standin-fail"
 mkdir -p "$program_dir" "$tools_dir" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
 [ -f "$build/bin/key_ccpp.ini" ] && cp "$build/bin/key_ccpp.ini" "$program_dir/"
@@ -69,6 +70,7 @@ for tool in gcc g++ strip upx; do cp "$standins/standin_tool.exe" "$tools_dir/$t
 cp "$standins/standin_program.exe" "$tools_dir/standin_program.exe"
 cp "$data/source.cpp" "$source_file"
 export VELMOR_STANDIN_LOG='C:\standin-calls.log'
+export VELMOR_STANDIN_FAIL='C:\standin-fail'
 export WINEPATH='C:\Standins'
 
 # --- Helpers.
@@ -194,6 +196,25 @@ press F5
 wait_until 60 "the run did not start the compiled program (log: $log)" log_has 4
 same_bytes "$data/calls_direct.log" "$log" "the stand-ins' log after F9 and F5"
 say "F9 and F5: g++, strip, upx and the program ran in order in the source folder"
+
+# --- A compile that fails: the stand-in compiler reports an error at line 3, column 5 and exits 1.
+# Nothing runs after it; F4 goes to the place, and a character typed there is saved there.
+# The program's console, opened by F5, must be gone first, or it takes the keys' activation.
+wait_until 30 "the console of the program did not close" consoles_closed
+sleep 1
+: >"$log"
+touch "$drive_c/standin-fail"
+press F9
+wait_until 60 "the failing compile did not call g++ (log: $log)" log_has 1
+sleep 3
+[ "$(line_count "$log")" -eq 1 ] || fail "strip or upx ran after a failed compile (log: $log)"
+rm -f "$drive_c/standin-fail"
+press F4
+press x
+press ctrl+s
+typed_at_error() { [ "$(sed -n 3p "$source_file" | cut -b5)" = x ]; }
+wait_until 30 "F4, x and Ctrl+S did not leave x at line 3, column 5 of the saved file" typed_at_error
+say "failed F9: nothing ran after the compiler; F4 went to line 3, column 5"
 
 kill -0 "$velmor_pid" 2>/dev/null || fail "Velmor.exe is no longer running"
 say "passed"

@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "buildtools/build_steps.h"
+#include "platform/captured_process.h"
 #include "platform/errors.h"
 #include "platform/os_values.h"
 #include "tests/support/fake_editor.h"
@@ -44,6 +45,31 @@ class RecordingProcess : public platform::ChildProcess {
   platform::Command current_;
 };
 
+// Stands in for the build's tools: records each command; the one numbered
+// `failingStart` cannot be started, `failingExit` ends with exit code 1.
+class RecordingTools : public platform::ToolRunner {
+ public:
+  std::vector<platform::Command> ran;
+  std::optional<std::size_t> failingStart;
+  std::optional<std::size_t> failingExit;
+  int Run(const platform::Command& command,
+          const std::function<void(std::string_view)>& output) override {
+    const std::size_t index = ran.size();
+    ran.push_back(command);
+    if (failingStart == index) throw platform::ToolStartError("No such file or directory");
+    if (failingExit == index) {
+      output("prog.cpp:1:1: error: x\n");
+      return 1;
+    }
+    return 0;
+  }
+  Log Texts() const {
+    Log texts;
+    for (const auto& c : ran) texts.push_back(c.text);
+    return texts;
+  }
+};
+
 class BuildStepsTest : public ::testing::Test {
  protected:
   BuildStepsTest() : savedCwd_(fs::current_path()) {
@@ -65,7 +91,16 @@ class BuildStepsTest : public ::testing::Test {
                          strip,
                          compress,
                          [this](const std::string& text) { status_.push_back(text); },
-                         [this] { ++idles_; }};
+                         [this] { ++idles_; },
+                         [this](const std::vector<buildtools::ToolStep>& steps) {
+                           steps_ = steps;
+                           return buildtools::RunToolSteps(steps, tools_, hints_,
+                                                           [](const buildtools::LogLine&) {});
+                         }};
+  }
+  void WriteProgram(const std::string& name, const std::string& bytes = "MZ program") {
+    testsupport::WriteBytes(dir_.path() / name, bytes);
+    fs::permissions(dir_.path() / name, fs::perms::owner_all);
   }
   std::string Saved(const std::string& name = "prog.cpp") const {
     return testsupport::ReadBytes(dir_.path() / name);
@@ -78,34 +113,36 @@ class BuildStepsTest : public ::testing::Test {
   fs::path savedCwd_;
   testsupport::FakeEditor editor_;
   RecordingProcess process_;
+  RecordingTools tools_;
+  buildtools::HintTable hints_;
+  std::vector<buildtools::ToolStep> steps_;
   Log status_;
   int idles_ = 0;
 };
 
 const std::string kSavedSource = "// \x8F\xE0\xA8\xA2\xA5\xE2\r\nint main() {}\r\n";
 
-TEST_F(BuildStepsTest, CompileStartsTheToolsOneAfterAnother) {
+TEST_F(BuildStepsTest, CompileRunsTheToolsOneAfterAnotherWithoutConsoles) {
   struct Case {
     bool strip, compress;
     Log tail;
   };
   for (const auto& c : std::vector<Case>{
            {false, false, {}},
-           {true, false, {"wait", "set strip prog", "start"}},
-           {false, true, {"wait", "set upx prog", "start"}},
-           {true, true, {"wait", "set strip prog", "start", "wait", "set upx prog", "start"}},
+           {true, false, {"strip prog"}},
+           {false, true, {"upx prog"}},
+           {true, true, {"strip prog", "upx prog"}},
        }) {
-    process_ = RecordingProcess();
+    tools_ = RecordingTools();
     status_.clear();
-    idles_ = 0;
     AppState.CompilerBinPrefix = "stale";
     auto controls = Controls(c.strip, c.compress);
-    CompileSource(SourceKind::Cpp, controls);
+    EXPECT_TRUE(CompileSource(SourceKind::Cpp, controls));
 
-    Log expected{"set g++ prog.cpp -o prog", "start", "wait"};
+    Log expected{"g++ prog.cpp -o prog"};
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-    EXPECT_EQ(process_.log, expected) << c.strip << c.compress;
-    EXPECT_EQ(idles_, std::count(expected.begin(), expected.end(), "wait"));
+    EXPECT_EQ(tools_.Texts(), expected) << c.strip << c.compress;
+    EXPECT_TRUE(process_.log.empty());  // no console window for any tool
     EXPECT_EQ(status_, Log{"g++ prog.cpp -o prog"});
     EXPECT_EQ(fs::current_path(), dir_.path());
     EXPECT_TRUE(testsupport::BytesEqual(kSavedSource, Saved()));
@@ -116,16 +153,20 @@ TEST_F(BuildStepsTest, CompileStartsTheToolsOneAfterAnother) {
 TEST_F(BuildStepsTest, CompileWithACompilerFolderAndNamesWithBlanks) {
   AppState.CurrentFile = dir_.file("lab 1.c");
   AppState.CompilerDir = "/opt/my mingw";
-  auto controls = Controls(true, false);
+  auto controls = Controls(true, true);
   CompileSource(SourceKind::C, controls);
   EXPECT_EQ(AppState.CompilerBinPrefix, "/opt/my mingw//bin/");
-  EXPECT_EQ(process_.log, (Log{"set '/opt/my mingw//bin/gcc' -w 'lab 1.c' -o 'lab 1'", "start",
-                               "wait", "wait", "set '/opt/my mingw//bin/strip' 'lab 1'", "start"}));
-  ASSERT_EQ(process_.started.size(), 2u);
-  EXPECT_EQ(process_.started[0].argv,
+  EXPECT_EQ(tools_.Texts(), (Log{"'/opt/my mingw//bin/gcc' -w 'lab 1.c' -o 'lab 1'",
+                                 "'/opt/my mingw//bin/strip' 'lab 1'", "upx 'lab 1'"}));
+  ASSERT_EQ(tools_.ran.size(), 3u);
+  EXPECT_EQ(tools_.ran[0].argv,
             (std::vector<std::string>{"/opt/my mingw//bin/gcc", "-w", "lab 1.c", "-o", "lab 1"}));
-  EXPECT_EQ(process_.started[1].argv,
-            (std::vector<std::string>{"/opt/my mingw//bin/strip", "lab 1"}));
+  EXPECT_EQ(tools_.ran[1].argv, (std::vector<std::string>{"/opt/my mingw//bin/strip", "lab 1"}));
+  // Where each tool is looked for when it cannot be started.
+  ASSERT_EQ(steps_.size(), 3u);
+  EXPECT_EQ(steps_[0].toolDir, "/opt/my mingw//bin/");
+  EXPECT_EQ(steps_[1].toolDir, "/opt/my mingw//bin/");
+  EXPECT_EQ(steps_[2].toolDir, "");
 }
 
 TEST_F(BuildStepsTest, CompileStopsAtTheFailingStep) {
@@ -133,23 +174,68 @@ TEST_F(BuildStepsTest, CompileStopsAtTheFailingStep) {
   AppState.CurrentFile.clear();
   auto controls = Controls(true, true);
   EXPECT_THROW(CompileSource(SourceKind::Cpp, controls), platform::FileError);
-  EXPECT_TRUE(process_.log.empty());
+  EXPECT_TRUE(tools_.ran.empty());
   EXPECT_TRUE(status_.empty());
 
   // A source folder that cannot be entered: nothing is saved or started.
   AppState.CurrentFile = dir_.file("missing/prog.cpp");
   EXPECT_THROW(CompileSource(SourceKind::Cpp, controls), platform::InOutError);
-  EXPECT_TRUE(process_.log.empty());
+  EXPECT_TRUE(tools_.ran.empty());
 
-  // A compiler that cannot be started: the error reaches the caller, strip and upx never start.
+  // A compiler that cannot be started, or that fails: strip and upx never run.
   AppState.CurrentFile = dir_.file("prog.cpp");
-  process_.failingStart = 0;
-  EXPECT_THROW(CompileSource(SourceKind::Cpp, controls), platform::ProcessError);
-  EXPECT_EQ(process_.log, (Log{"set g++ prog.cpp -o prog", "start"}));
+  tools_.failingStart = 0;
+  EXPECT_FALSE(CompileSource(SourceKind::Cpp, controls));
+  EXPECT_EQ(tools_.Texts(), (Log{"g++ prog.cpp -o prog"}));
+  tools_ = RecordingTools();
+  tools_.failingExit = 0;
+  EXPECT_FALSE(CompileSource(SourceKind::Cpp, controls));
+  EXPECT_EQ(tools_.Texts(), (Log{"g++ prog.cpp -o prog"}));
+  tools_ = RecordingTools();
+  tools_.failingExit = 1;
+  EXPECT_FALSE(CompileSource(SourceKind::Cpp, controls));
+  EXPECT_EQ(tools_.Texts(), (Log{"g++ prog.cpp -o prog", "strip prog"}));
   EXPECT_TRUE(testsupport::BytesEqual(kSavedSource, Saved()));
 }
 
+// With the kind "С" checked on prog.cpp the program would be named prog.c.
+TEST_F(BuildStepsTest, NeitherBuildNorScriptTouchesAFileOfTheOutputNameThatIsNoProgram) {
+  const std::string pupils = "int main() { return 0; }\r\n";
+  struct Case {
+    const char* name;
+    bool executable;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"prog.c", false}, {"prog.c", true}}) {  // named like a source
+    SCOPED_TRACE(std::string(c.name) + (c.executable ? " executable" : ""));
+    fs::remove(dir_.path() / "compile_run.sh");
+    testsupport::WriteBytes(dir_.path() / c.name, pupils);
+    fs::permissions(dir_.path() / c.name, c.executable
+                                              ? fs::perms::owner_all
+                                              : fs::perms::owner_read | fs::perms::owner_write);
+    tools_ = RecordingTools();
+    auto controls = Controls(true, true);
+    EXPECT_THROW(CompileSource(SourceKind::C, controls), OutputNotProgramError);
+    EXPECT_THROW(WriteCompileRunScript(SourceKind::C, controls), OutputNotProgramError);
+    EXPECT_TRUE(tools_.ran.empty());
+    EXPECT_FALSE(fs::exists(dir_.path() / "compile_run.sh"));
+    EXPECT_TRUE(testsupport::BytesEqual(pupils, Saved(c.name)));
+  }
+  // A folder of that name is no program either.
+  AppState.CurrentFile = dir_.file("x.cxx");
+  fs::create_directory(dir_.path() / "x.c");
+  auto controls = Controls();
+  EXPECT_THROW(CompileSource(SourceKind::C, controls), OutputNotProgramError);
+
+  // An earlier program of the same name is replaced as usual.
+  AppState.CurrentFile = dir_.file("prog.cpp");
+  WriteProgram("prog");
+  EXPECT_TRUE(CompileSource(SourceKind::Cpp, controls));
+  EXPECT_NO_THROW(WriteCompileRunScript(SourceKind::Cpp, controls));
+}
+
 TEST_F(BuildStepsTest, RunStartsTheProgramWithoutSavingOrWaiting) {
+  WriteProgram("prog.c");
   auto controls = Controls();
   RunProgram(SourceKind::C, controls);  // prog.cpp as C: the program is prog.c
   EXPECT_EQ(process_.log, (Log{"set ./prog.c", "start"}));
@@ -158,6 +244,16 @@ TEST_F(BuildStepsTest, RunStartsTheProgramWithoutSavingOrWaiting) {
   EXPECT_EQ(status_, Log{"prog.c"});
   EXPECT_EQ(fs::current_path(), dir_.path());
   EXPECT_FALSE(fs::exists(dir_.path() / "prog.cpp"));
+}
+
+TEST_F(BuildStepsTest, RunWithoutAProgramSaysSoAndStartsNothing) {
+  auto controls = Controls();
+  RunProgram(SourceKind::Cpp, controls);
+  testsupport::WriteBytes(dir_.path() / "prog.c", "text, not a program");
+  RunProgram(SourceKind::C, controls);
+  EXPECT_TRUE(process_.log.empty());
+  EXPECT_EQ(status_, (Log{"Программа «prog» не найдена. Сначала скомпилируйте её (F9).",
+                          "Программа «prog.c» не найдена. Сначала скомпилируйте её (F9)."}));
 }
 
 TEST_F(BuildStepsTest, RunWithTheHeaderKindOnlyEntersTheFolder) {

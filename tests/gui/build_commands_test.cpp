@@ -1,4 +1,5 @@
-// The compile and run commands of the main window, with a child process that records what it is asked.
+// The compile and run commands of the main window, with a child process that records what it is
+// asked.
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QToolButton>
@@ -8,6 +9,7 @@
 #include "forms/unit1.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/gui/recording_tools.h"
 
 namespace {
 
@@ -23,14 +25,22 @@ class BuildCommandsTest : public testsupport::MainWindowTest {
     WriteBytes(std::filesystem::u8path(file_), text);
     TForm1& form = Start({file_});
     RecordProcesses();
+    form.SetToolRunnerForTesting(&tools_);
     std::filesystem::current_path("/");
     return form;
+  }
+  // A program of that name in the source folder, as a build leaves it.
+  void WriteProgram(const std::string& name) {
+    const auto path = std::filesystem::u8path(InSources(name));
+    WriteBytes(path, "MZ program");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
   std::string Exe(const std::string& stem) const { return stem + os_.exeSuffix; }
   std::string Run(const std::string& stem) const { return os_.programPrefix + Exe(stem); }
 
   const platform::OsValues& os_ = platform::NativeValues();
   std::string file_;
+  testsupport::RecordingTools tools_{&processLog_};
 };
 
 TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
@@ -38,9 +48,8 @@ TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
   form.SynEdit1->SetWholeText("int main(){return 0;}");
   form.CheckBox2->setChecked(true);
   form.Action(QStringLiteral("MenuItem39"))->trigger();
-  EXPECT_EQ(processLog_, (Log{"set g++ prog.cpp -o " + Exe("prog"), "start", "wait", "wait",
-                              "set strip " + Exe("prog"), "start", "wait",
-                              "set upx " + Exe("prog"), "start"}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
+                              "tool upx " + Exe("prog")}));
   EXPECT_EQ(form.StatusBarText().toStdString(), "g++ prog.cpp -o " + Exe("prog"));
   EXPECT_TRUE(BytesEqual("int main(){return 0;}\r\n", ReadBytes(std::filesystem::u8path(file_))));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
@@ -52,7 +61,7 @@ TEST_F(BuildCommandsTest, CompileUsesTheCheckedKindNotTheExtension) {
   form.RadioButton2->setChecked(true);
   form.CheckBox1->setChecked(false);
   form.SpeedButton1Click();
-  EXPECT_EQ(processLog_, (Log{"set g++ prog.c -o " + Exe("pr"), "start", "wait"}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ prog.c -o " + Exe("pr")}));
 }
 
 TEST_F(BuildCommandsTest, HeaderKindDoesNothingAtAll) {
@@ -70,31 +79,31 @@ TEST_F(BuildCommandsTest, HeaderKindDoesNothingAtAll) {
 }
 
 TEST_F(BuildCommandsTest, DirectCommandsDiscardTheirErrors) {
-  TForm1& form = Start();
-  RecordProcesses();
-  form.SynEdit1->SetWholeText("int a;");
-  form.SpeedButton1Click();  // no file name: the save fails silently
-  form.SpeedButton2Click();  // starts ".exe" which the stand-in accepts
+  // A source folder that is gone: the compile and run commands stop silently.
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  AppState.CurrentFile = InSources("нет такой/prog.cpp");
+  form.SpeedButton1Click();
+  form.SpeedButton2Click();
   EXPECT_TRUE(ui_.errorReports.empty());
-  EXPECT_EQ(processLog_, (Log{"set " + Run(""), "start"}));
-  EXPECT_EQ(form.StatusBarText().toStdString(), Exe(""));
+  EXPECT_TRUE(processLog_.empty());
 }
 
 TEST_F(BuildCommandsTest, DirectCommandsStillReportThatNoConsoleCanBeShown) {
   StartWith("prog.cpp", "x\r\n");
-  RecordProcesses().failOn = "g++ prog.cpp -o " + Exe("prog");
-  form_->Action(QStringLiteral("MenuItem39"))->trigger();  // a tool that cannot start: silent
+  WriteProgram(Exe("prog"));
+  tools_.answers["g++ prog.cpp -o " + Exe("prog")].cannotStart = true;
+  form_->Action(QStringLiteral("MenuItem39"))->trigger();  // shown in the panel, no report
   EXPECT_TRUE(ui_.errorReports.empty());
 
   RecordProcesses().noConsole = true;
-  form_->Action(QStringLiteral("MenuItem39"))->trigger();
   form_->Action(QStringLiteral("MenuItem41"))->trigger();
-  ASSERT_EQ(ui_.errorReports.size(), 2u);
+  ASSERT_EQ(ui_.errorReports.size(), 1u);
   EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("no terminal emulator.")));
 }
 
 TEST_F(BuildCommandsTest, RunShowsAndStartsTheProgramWithoutWaiting) {
   TForm1& form = StartWith("prog.cpp", "x\r\n");
+  WriteProgram(Exe("prog.c"));
   form.RadioButton1->setChecked(true);
   form.Action(QStringLiteral("MenuItem11"))->trigger();
   EXPECT_EQ(processLog_, (Log{"set " + Run("prog.c"), "start"}));
@@ -102,12 +111,26 @@ TEST_F(BuildCommandsTest, RunShowsAndStartsTheProgramWithoutWaiting) {
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
 }
 
-TEST_F(BuildCommandsTest, CompileAndRunWaitsForTheLastToolBeforeRunning) {
+TEST_F(BuildCommandsTest, RunWithoutAProgramSaysSoInTheStatusBar) {
   TForm1& form = StartWith("prog.cpp", "x\r\n");
+  form.Action(QStringLiteral("MenuItem41"))->trigger();
+  EXPECT_TRUE(processLog_.empty());
+  EXPECT_EQ(form.StatusBarText().toStdString(),
+            "Программа «" + Exe("prog") + "» не найдена. Сначала скомпилируйте её (F9).");
+}
+
+TEST_F(BuildCommandsTest, CompileAndRunRunsOnlyAfterASuccessfulBuild) {
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  WriteProgram(Exe("prog"));  // left over from an earlier build
+  tools_.answers["g++ prog.cpp -o " + Exe("prog")] = {"prog.cpp:1:1: error: x\n", 1};
   form.SpeedButton7->click();
-  EXPECT_EQ(processLog_,
-            (Log{"set g++ prog.cpp -o " + Exe("prog"), "start", "wait", "wait",
-                 "set strip " + Exe("prog"), "start", "wait", "set " + Run("prog"), "start"}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog")}));
+
+  processLog_.clear();
+  tools_.answers.clear();
+  form.SpeedButton7->click();
+  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
+                              "set " + Run("prog"), "start"}));
 }
 
 TEST_F(BuildCommandsTest, ScriptCommandsWriteTheScriptAndStartIt) {
@@ -123,8 +146,8 @@ TEST_F(BuildCommandsTest, ScriptCommandsWriteTheScriptAndStartIt) {
 }
 
 TEST_F(BuildCommandsTest, ScriptCommandErrorsReachTheErrorReportAndStartNothing) {
-  TForm1& form = Start();
-  RecordProcesses();
+  TForm1& form = StartWith("prog.cpp", "x\r\n");
+  AppState.CurrentFile = InSources("нет такой/prog.cpp");
   form.Action(QStringLiteral("MenuItem40"))->trigger();
   form.SpeedButton11->click();
   EXPECT_EQ(ui_.errorReports.size(), 2u);

@@ -97,12 +97,16 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   ExpectMenu(menus[0]->menu()->actions(),
              {{"MenuItem25", "first.cpp"}, {"Separator1", "-"}, {"MenuItem19", "Создать"},
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
-              {"MenuItem22", "Сохранить Как"}, {"Separator2", "-"}, {"MenuItem23", "Выход"}});
+              {"MenuItem22", "Сохранить Как"}, {"MenuItemRecent", "Недавние файлы"},
+              {"Separator2", "-"}, {"MenuItem23", "Выход"}});
   ExpectMenu(menus[1]->menu()->actions(),
              {{"MenuItem32", "Отменить"}, {"MenuItem33", "Повторить"}, {"Separator6", "-"},
               {"MenuItem34", "Вырезать"}, {"MenuItem35", "Копировать"},
               {"MenuItem36", "Вставить"}, {"MenuItem38", "Удалить"}, {"Separator7", "-"},
-              {"MenuItem37", "Выделить Все"}});
+              {"MenuItem37", "Выделить Все"}, {"SeparatorFind", "-"},
+              {"MenuItemFind", "Найти..."}, {"MenuItemFindNext", "Найти далее"},
+              {"MenuItemFindPrevious", "Найти ранее"}, {"MenuItemReplace", "Заменить..."},
+              {"MenuItemGoToLine", "Перейти к строке..."}});
   ExpectMenu(menus[2]->menu()->actions(),
              {{"MenuItem44", "#include <iostream>"}, {"MenuItem47", "#include <stdio.h>"},
               {"Separator9", "-"}, {"MenuItem45", "using namespace std;"},
@@ -113,7 +117,11 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   ExpectMenu(menus[3]->menu()->actions(),
              {{"MenuItem39", "Компилировать"}, {"MenuItem40", "Компилировать с помощью bat-файла"},
               {"Separator14", "-"}, {"MenuItem41", "Запустить"},
-              {"MenuItem57", "Запустить с помощью bat-файла"}});
+              {"MenuItem57", "Запустить с помощью bat-файла"},
+              {"SeparatorMessages", "-"},
+              {"MenuItemMessages", "Сообщения компилятора"},
+              {"MenuItemNextMessage", "Следующее сообщение"},
+              {"MenuItemPreviousMessage", "Предыдущее сообщение"}});
   ExpectMenu(menus[4]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},

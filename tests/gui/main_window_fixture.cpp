@@ -9,7 +9,10 @@
 
 namespace testsupport {
 
-MainWindowTest::MainWindowTest() : savedCwd_(std::filesystem::current_path()) {
+MainWindowTest::MainWindowTest()
+    : savedCwd_(std::filesystem::current_path()), savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
+  // What the program remembers per user goes to a folder of the test's own.
+  qputenv("XDG_CONFIG_HOME", config_.path().string().c_str());
   SetUi(&ui_);
   std::filesystem::create_directory(sources_.path() / u8"мои программы");
   // Recovery copies go to the user's data folder: a folder of the test's own.
@@ -24,6 +27,11 @@ MainWindowTest::~MainWindowTest() {
   SetUi(nullptr);
   std::filesystem::current_path(savedCwd_);
   qputenv("XDG_DATA_HOME", savedDataHome_);
+  if (savedConfigHome_.isEmpty()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+  }
 }
 
 TForm1& MainWindowTest::Start(const std::vector<std::string>& args) {

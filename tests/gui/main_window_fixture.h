@@ -38,6 +38,7 @@ class MainWindowTest : public ::testing::Test {
 
   TempDir program_{"velmor-prog"};
   TempDir sources_{"velmor-src"};
+  TempDir config_{"velmor-config"};  // the user's configuration folder (recent files)
   ScriptedUi ui_;
   std::vector<std::string> processLog_;
   TForm1* form_ = nullptr;
@@ -45,6 +46,7 @@ class MainWindowTest : public ::testing::Test {
  private:
   std::filesystem::path savedCwd_;
   QByteArray savedDataHome_;
+  QByteArray savedConfigHome_;
 };
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "forms/ui_seam.h"
 #include "forms/unit1.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/gui/recording_tools.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ TEST_F(NamesAndEncodingTest, TextCp866LacksIsSavedOnlyAfterTheQuestion) {
       TForm1& form = Start({file});
       processLog_.clear();
       RecordProcesses();
+      // The direct compile runs its tools captured, not through the child process.
+      testsupport::RecordingTools tools(&processLog_);
+      form.SetToolRunnerForTesting(&tools);
       form.SynEdit1->SetWholeText("int x; // café\nint y;\n// 😀 и €");
       ui_.lossySaveQuestions.clear();
       ui_.lossySaveAnswer = answer;

@@ -27,6 +27,10 @@ class ScriptedUi : public UiSeam {
   std::vector<QString> messages;
   std::vector<QString> errorReports;
   int saveQuestions = 0;
+  ExternalChangeChoice externalChangeAnswer = ExternalChangeChoice::Keep;
+  std::vector<QString> externalChangeQuestions;
+  std::deque<std::optional<int>> lineAnswers;
+  std::vector<int> lineRangeAsked;  // the last line the go-to-line question offered
   bool lossySaveAnswer = true;
   std::vector<QString> lossySaveQuestions;
 
@@ -53,6 +57,19 @@ class ScriptedUi : public UiSeam {
     if (recoveryAnswers.empty()) return RecoveryChoice::Later;
     const RecoveryChoice answer = recoveryAnswers.front();
     recoveryAnswers.pop_front();
+    return answer;
+  }
+  ExternalChangeChoice AskExternalChange(QWidget*, const QString& text, bool) override {
+    externalChangeQuestions.push_back(text);
+    return externalChangeAnswer;
+  }
+  std::optional<int> AskLineNumber(QWidget*, int, int last) override {
+    lineRangeAsked.push_back(last);
+    std::optional<int> answer;
+    if (!lineAnswers.empty()) {
+      answer = lineAnswers.front();
+      lineAnswers.pop_front();
+    }
     return answer;
   }
   bool ConfirmLossySave(QWidget*, const QString& question) override {

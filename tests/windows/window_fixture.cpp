@@ -53,6 +53,16 @@ SaveQuestionChoice AnsweringUi::AskSaveChanges(QWidget*, const QString&) {
   return SaveQuestionChoice::Cancel;
 }
 
+ExternalChangeChoice AnsweringUi::AskExternalChange(QWidget*, const QString&, bool) {
+  ADD_FAILURE() << "unexpected question about a file changed elsewhere";
+  return ExternalChangeChoice::Keep;
+}
+
+std::optional<int> AnsweringUi::AskLineNumber(QWidget*, int, int) {
+  ADD_FAILURE() << "unexpected go-to-line question";
+  return std::nullopt;
+}
+
 bool AnsweringUi::ConfirmLossySave(QWidget*, const QString&) {
   ADD_FAILURE() << "unexpected question before a lossy save";
   return false;

@@ -27,6 +27,8 @@ class AnsweringUi : public UiSeam {
   void Message(QWidget*, const QString& text) override;
   ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) override;
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override;
+  ExternalChangeChoice AskExternalChange(QWidget*, const QString&, bool) override;
+  std::optional<int> AskLineNumber(QWidget*, int, int) override;
   bool ConfirmLossySave(QWidget*, const QString&) override;
 };
 

@@ -1,5 +1,7 @@
 // A stand-in for gcc, g++, strip and upx: records its call; as a compiler it answers --version and
-// writes the stand-in program under the name given after -o.
+// writes the stand-in program under the name given after -o. While the file named by
+// VELMOR_STANDIN_FAIL exists, a compiler instead reports an error at line 3, column 5 of its
+// source on standard error and fails.
 #include <windows.h>
 
 #include <cstdio>
@@ -34,6 +36,16 @@ int wmain() {
   if (args.size() == 1 && args[0] == L"--version") {
     std::printf("%s (stand-in) 0.0\n", standin::Utf8(BaseName(self)).c_str());
     return 0;
+  }
+  const wchar_t* fail = _wgetenv(L"VELMOR_STANDIN_FAIL");
+  if (fail != nullptr && ::GetFileAttributesW(fail) != INVALID_FILE_ATTRIBUTES) {
+    for (const auto& arg : args) {
+      if (arg.empty() || arg[0] == L'-') continue;
+      std::fprintf(stderr, "%s:3:5: error: expected ';' before 'namespace'\n",
+                   standin::Utf8(arg).c_str());
+      break;
+    }
+    return 1;
   }
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] != L"-o") continue;

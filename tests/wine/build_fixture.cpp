@@ -20,7 +20,7 @@ BuildFixture::BuildFixture()
       log_(temp_.file("calls.log")),
       path_("PATH", pathDir_ + ";" + GetEnv("PATH").value_or("")),
       process_(platform::MakeConsoleProcess(programDir_)),
-      controls_{editor_, *process_, false, false, nullptr, nullptr},
+      controls_{editor_, *process_, false, false, nullptr, nullptr, nullptr},
       savedDir_(platform::CurrentDir()) {
   const std::string standIn = HelperPath("stand_in_tool.exe");
   MakeFolder(sourceDir_);

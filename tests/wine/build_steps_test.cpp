@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/app_state.h"
+#include "platform/captured_process.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/wine/build_fixture.h"
@@ -20,18 +21,6 @@ class BuildStepsTest : public BuildFixture {
   ToolCall Call(const std::string& tool, const std::string& path,
                 std::vector<std::string> args) const {
     return {tool, FullPath(path), sourceDir_, std::move(args)};
-  }
-
-  // While a wait is on: a held tool found running is noted and let go, so the wait can end.
-  std::function<void()> ReleaseHeld(std::vector<std::string>& waitedFor) {
-    return [this, &waitedFor] {
-      for (const char* tool : {"gcc", "g++", "strip", "upx"}) {
-        if (log_.Held(tool) && log_.Running(tool)) {
-          waitedFor.emplace_back(tool);
-          log_.Release(tool);
-        }
-      }
-    };
   }
 };
 
@@ -60,23 +49,19 @@ TEST_F(BuildStepsTest, DirectCompileHandsEveryToolTheIntendedNames) {
   }
 }
 
-// Each tool starts only after the previous one has ended; the compiler is waited for, and the
-// last tool is still running when the command returns.
-TEST_F(BuildStepsTest, DirectCompileWaitsForEachToolBeforeTheNext) {
+// Each tool starts only after the previous one has ended with exit code 0, with no console of
+// its own; the command returns once the last has ended.
+TEST_F(BuildStepsTest, DirectCompileRunsEachToolAfterThePreviousSucceeded) {
   struct Case {
     bool strip, compress;
-    std::vector<std::string> waitedFor;    // held and running while the command waited
-    std::vector<std::string> leftRunning;  // held and running after the command returned
     std::vector<std::string> events;
   } const cases[] = {
       {true,
        true,
-       {"g++", "strip"},
-       {"upx"},
        {"start g++", "end g++ 0", "start strip", "end strip 0", "start upx", "end upx 0"}},
-      {true, false, {"g++"}, {"strip"}, {"start g++", "end g++ 0", "start strip", "end strip 0"}},
-      {false, true, {"g++"}, {"upx"}, {"start g++", "end g++ 0", "start upx", "end upx 0"}},
-      {false, false, {"g++"}, {}, {"start g++", "end g++ 0"}},
+      {true, false, {"start g++", "end g++ 0", "start strip", "end strip 0"}},
+      {false, true, {"start g++", "end g++ 0", "start upx", "end upx 0"}},
+      {false, false, {"start g++", "end g++ 0"}},
   };
   UseSource("Привет мир.cpp");
   for (const auto& c : cases) {
@@ -84,19 +69,34 @@ TEST_F(BuildStepsTest, DirectCompileWaitsForEachToolBeforeTheNext) {
     log_.Clear();
     controls_.strip = c.strip;
     controls_.compress = c.compress;
-    for (const char* tool : {"g++", "strip", "upx"}) log_.Hold(tool);
-    std::vector<std::string> waitedFor;
-    controls_.idle = ReleaseHeld(waitedFor);
-
-    CompileSource(SourceKind::Cpp, controls_);
-    std::vector<std::string> leftRunning;
-    process_->WaitOnExit(ReleaseHeld(leftRunning));
-
-    EXPECT_EQ(waitedFor, c.waitedFor);
-    EXPECT_EQ(leftRunning, c.leftRunning);
+    EXPECT_TRUE(CompileSource(SourceKind::Cpp, controls_));
     EXPECT_EQ(log_.Events(), c.events);
-    for (const char* tool : {"g++", "strip", "upx"}) log_.Release(tool);
   }
+}
+
+// A compiler that reports an error: its message arrives through the pipe, decoded, as an error
+// at line 3, column 5; strip and upx do not run.
+TEST_F(BuildStepsTest, AFailedCompileShowsTheCompilersMessageAndRunsNothingAfterIt) {
+  UseSource("Привет мир.cpp");
+  controls_.strip = true;
+  controls_.compress = true;
+  std::vector<buildtools::LogLine> lines;
+  controls_.runTools = [&](const std::vector<buildtools::ToolStep>& steps) {
+    return buildtools::RunToolSteps(steps, platform::CapturedToolRunner(),
+                                    buildtools::HintTable::Parse(buildtools::BuiltInHintText()),
+                                    [&](buildtools::LogLine line) { lines.push_back(line); });
+  };
+  ScopedEnv error("VELMOR_STAND_IN_ERROR",
+                  "Привет мир.cpp:3:5: ошибка: expected «;» before «return»");
+  EXPECT_FALSE(CompileSource(SourceKind::Cpp, controls_));
+  EXPECT_EQ(log_.Events(), (std::vector<std::string>{"start g++", "end g++ 1"}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].text, "Привет мир.cpp:3:5: ошибка: expected «;» before «return»");
+  EXPECT_EQ(lines[1].diagnostic.file, "Привет мир.cpp");
+  EXPECT_EQ(lines[1].diagnostic.line, 3);
+  EXPECT_EQ(lines[1].diagnostic.column, 5);
+  EXPECT_FALSE(lines[1].hint.empty());
+  EXPECT_EQ(lines[2].text, "Ошибок: 1, предупреждений: 0. Программа не собрана.");
 }
 
 TEST_F(BuildStepsTest, RunStartsTheProgramByItsNameInTheSourceFolder) {
@@ -115,17 +115,31 @@ TEST_F(BuildStepsTest, RunStartsTheProgramByItsNameInTheSourceFolder) {
   }
 }
 
-// What cannot be started fails with ProcessError, after the steps before it are done.
+// A program that is not there is reported in the status bar; a compiler that cannot be
+// started is reported with the folder it was looked for in.
 TEST_F(BuildStepsTest, StartFailuresAndTheHeaderKind) {
   UseSource("Привет мир.cpp");
   platform::SetCurrentDir(pathDir_);
-  EXPECT_THROW(RunProgram(SourceKind::Cpp, controls_), platform::ProcessError);  // not compiled
+  std::string status;
+  controls_.setStatus = [&](const std::string& text) { status = text; };
+  RunProgram(SourceKind::Cpp, controls_);  // not compiled
+  EXPECT_EQ(status, "Программа «Привет мир.exe» не найдена. Сначала скомпилируйте её (F9).");
   RunProgram(std::nullopt, controls_);
   EXPECT_EQ(platform::CurrentDir(), sourceDir_);  // the folder is entered all the same
 
   AppState.CompilerDir = sourceDir_;  // no bin\g++ there
-  EXPECT_THROW(CompileSource(SourceKind::Cpp, controls_), platform::ProcessError);
+  std::vector<buildtools::LogLine> lines;
+  controls_.runTools = [&](const std::vector<buildtools::ToolStep>& steps) {
+    return buildtools::RunToolSteps(steps, platform::CapturedToolRunner(), buildtools::HintTable(),
+                                    [&](buildtools::LogLine line) { lines.push_back(line); });
+  };
+  EXPECT_FALSE(CompileSource(SourceKind::Cpp, controls_));
   EXPECT_TRUE(platform::FileExists(SourcePath("Привет мир.cpp")));  // saved before
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].kind, buildtools::LogLineKind::Failure);
+  EXPECT_NE(lines[1].text.find("Искали в папке компилятора: " + sourceDir_ + "\\\\bin\\"),
+            std::string::npos)
+      << lines[1].text;
 
   process_->SetCommandLine({});
   EXPECT_THROW(process_->Execute(), platform::ProcessError);
@@ -133,33 +147,17 @@ TEST_F(BuildStepsTest, StartFailuresAndTheHeaderKind) {
   EXPECT_TRUE(log_.Events().empty());
 }
 
-// Compile-and-run: compile, wait for whatever the component started last, run.
-TEST_F(BuildStepsTest, CompileAndRunWaitsForTheToolStartedLast) {
-  struct Case {
-    bool strip, compress;
-    std::vector<std::string> waitedFor;  // by the wait between compiling and running
-  } const cases[] = {{true, true, {"upx"}}, {true, false, {"strip"}}, {false, false, {}}};
+// Compile-and-run: the program runs after the tools have ended.
+TEST_F(BuildStepsTest, CompileAndRunRunsTheProgramAfterTheLastTool) {
   UseSource("Привет мир.cpp");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.strip ? "strip " : "") + (c.compress ? "upx" : ""));
-    log_.Clear();
-    controls_.strip = c.strip;
-    controls_.compress = c.compress;
-    std::vector<std::string> waitedFor;
-    controls_.idle = ReleaseHeld(waitedFor);  // nothing held while compiling
-    if (!c.waitedFor.empty()) log_.Hold(c.waitedFor.front());
-
-    CompileSource(SourceKind::Cpp, controls_);
-    process_->WaitOnExit(controls_.idle);
-    RunProgram(SourceKind::Cpp, controls_);
-    process_->WaitOnExit(nullptr);
-
-    EXPECT_EQ(waitedFor, c.waitedFor);
-    const auto events = log_.Events();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2], "start Привет мир");  // only after the last tool ended
-    EXPECT_EQ(events.back(), "end Привет мир 0");
-  }
+  controls_.strip = true;
+  controls_.compress = true;
+  ASSERT_TRUE(CompileSource(SourceKind::Cpp, controls_));
+  RunProgram(SourceKind::Cpp, controls_);
+  process_->WaitOnExit(nullptr);
+  EXPECT_EQ(log_.Events(), (std::vector<std::string>{"start g++", "end g++ 0", "start strip",
+                                                     "end strip 0", "start upx", "end upx 0",
+                                                     "start Привет мир", "end Привет мир 0"}));
 }
 
 // The source named with "/" or relative to the current directory is found and compiled where it

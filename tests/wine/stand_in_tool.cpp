@@ -8,6 +8,8 @@
 // by deleting the file), so that a test can see what waits for what.
 // gcc and g++ answer --version and "compile" by copying themselves to the -o name when every
 // input file exists; strip and upx need their file to exist. Plain ASCII reaches the console only.
+// When VELMOR_STAND_IN_ERROR is set, gcc and g++ print its value (in UTF-8) to standard error
+// instead and fail, as a compiler does on an error in the program.
 #include <windows.h>
 // After windows.h, whose types it uses (a separate block keeps include sorting from moving it).
 #include <shellapi.h>
@@ -91,6 +93,14 @@ void Say(const std::string& line) {
 
 int Compiler(const std::wstring& self, const std::wstring& name,
              const std::vector<std::wstring>& args) {
+  const std::wstring error = Env(L"VELMOR_STAND_IN_ERROR");
+  if (!error.empty()) {
+    const std::string text = Utf8(error) + "\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+                &written, nullptr);
+    return 1;
+  }
   if (args.size() == 1 && args[0] == L"--version") {
     Say(Utf8(name) + " (stand-in) 12.2.0");
     return 0;

@@ -165,7 +165,8 @@ class RealBuildTest : public ::testing::Test {
   BuildControls Controls(bool strip, bool compress) {
     return BuildControls{
         editor_, *process_, strip, compress, [this](const std::string& text) { status_ = text; },
-        [] {}};
+        [] {},
+        {}};
   }
 
   static bool WaitForFile(const fs::path& file) {

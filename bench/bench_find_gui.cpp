@@ -1,0 +1,127 @@
+// Speed of find and replace on a 1,000,000-line source: find-next, counting, the find bar's step,
+// replace-all.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <memory>
+#include <string>
+
+#include "editor/editor_component.h"
+#include "editor/find_in_editor.h"
+#include "editor/sci_call.h"
+#include "forms/find_bar.h"
+
+namespace {
+
+// A C++ source of `lines` lines; "total" stands on 3 lines of 8, "Итого" on 1.
+std::string Source(long lines) {
+  static const char* const kBlock[] = {
+      "#include <iostream>",
+      "// Сумма чисел от 1 до n",
+      "int Sum(int n) {",
+      "  int total = 0;",
+      "  for (int i = 1; i <= n; i++) total += i;  /* a < b && c > d */",
+      "  std::cout << \"Итого: \" << total << '\\n';",
+      "  return n;",
+      "}",
+  };
+  std::string text;
+  text.reserve(static_cast<std::size_t>(lines) * 40);
+  for (long i = 0; i < lines; ++i) {
+    text += kBlock[i % 8];
+    text += "\n";
+  }
+  return text;
+}
+
+constexpr long kLines = 1'000'000;
+
+EditorComponent& Editor() {
+  static auto* editor = [] {
+    auto* e = new EditorComponent();
+    e->resize(900, 700);
+    e->show();
+    e->LoadText(Source(kLines));
+    return e;
+  }();
+  return *editor;
+}
+
+FindOptions Options(const char* pattern, bool regex = false) {
+  return {QString::fromUtf8(pattern), false, false, regex};
+}
+
+// F3 after an edit: the text is taken afresh, then the next match is selected.
+void BM_FindNextAfterEdit(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const TextFinder finder(Options(state.range(0) ? "итого" : "TOTAL", state.range(0) != 0));
+  Sci(editor, Sb::SCI_GOTOPOS, Sci(editor, Sb::SCI_POSITIONFROMLINE, kLines / 2));
+  for (auto _ : state) {
+    state.PauseTiming();
+    SciText(editor, Sb::SCI_INSERTTEXT, 0, " ");
+    Sci(editor, Sb::SCI_DELETERANGE, 0, 1);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(search.Find(finder, EditorSearch::Step::Next));
+  }
+}
+BENCHMARK(BM_FindNextAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// F3 again with nothing changed in between.
+void BM_FindNext(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const TextFinder finder(Options("TOTAL"));
+  for (auto _ : state) benchmark::DoNotOptimize(search.Find(finder, EditorSearch::Step::Next));
+}
+BENCHMARK(BM_FindNext)->Unit(benchmark::kMicrosecond);
+
+// Counting every match for "N из M" (375,000 of them).
+void BM_CountMatches(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const TextFinder finder(Options(state.range(0) ? "tot\\w+" : "total", state.range(0) != 0));
+  for (auto _ : state) benchmark::DoNotOptimize(search.CountMatches(finder).total);
+}
+BENCHMARK(BM_CountMatches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One letter typed into the find bar's field: find, highlight around the visible lines, count.
+void BM_FindBarKeystroke(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  static FindBar* bar = new FindBar(editor, nullptr);
+  bar->ShowFind();
+  int i = 0;
+  for (auto _ : state)
+    bar->FindEdit->setText((++i % 2) ? QStringLiteral("tota") : QStringLiteral("total"));
+}
+BENCHMARK(BM_FindBarKeystroke)->Unit(benchmark::kMillisecond);
+
+// Replace all as one undo step (taken back, untimed, after each run).
+void BM_ReplaceAll(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const bool regex = state.range(0) != 0;
+  const TextFinder finder(Options(regex ? "(tot)(al)" : "total", regex));
+  const QString with = regex ? QStringLiteral("\\2\\1") : QStringLiteral("sum");
+  qsizetype replaced = 0;
+  for (auto _ : state) {
+    replaced = search.ReplaceAll(finder, with);
+    state.PauseTiming();
+    editor.undo();
+    state.ResumeTiming();
+  }
+  state.counters["replaced"] = static_cast<double>(replaced);
+}
+BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,93 @@
+// The hint table: reading it, and matching a message against its wildcard patterns.
+#include "buildtools/compiler_hints.h"
+
+#include "platform/files.h"
+
+namespace buildtools {
+namespace {
+
+// Every piece between "*"s occurs in order; the first piece anywhere.
+bool Matches(std::string_view pattern, std::string_view text) {
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t star = pattern.find('*');
+    const std::string_view piece = pattern.substr(0, star);
+    if (!piece.empty()) {
+      const std::size_t at = text.find(piece, from);
+      if (at == std::string_view::npos) return false;
+      from = at + piece.size();
+    }
+    if (star == std::string_view::npos) return true;
+    pattern.remove_prefix(star + 1);
+  }
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::string NormalizeQuotes(std::string_view message) {
+  static constexpr std::string_view kQuotes[] = {"‘", "’", "«", "»", "“", "”", "`", "\""};
+  std::string out;
+  out.reserve(message.size());
+  std::size_t i = 0;
+  while (i < message.size()) {
+    bool replaced = false;
+    for (std::string_view q : kQuotes) {
+      if (message.substr(i, q.size()) == q) {
+        out += '\'';
+        i += q.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += message[i++];
+  }
+  return out;
+}
+
+HintTable HintTable::Parse(std::string_view text) {
+  HintTable table;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) continue;
+    const std::string_view pattern = Trim(line.substr(0, tab));
+    const std::string_view hint = Trim(line.substr(tab + 1));
+    if (pattern.empty() || hint.empty()) continue;
+    table.rules_.push_back({NormalizeQuotes(pattern), std::string(hint)});
+  }
+  return table;
+}
+
+std::optional<std::string> HintTable::Find(std::string_view message) const {
+  const std::string text = NormalizeQuotes(message);
+  for (const Rule& rule : rules_) {
+    if (Matches(rule.pattern, text)) return rule.hint;
+  }
+  return std::nullopt;
+}
+
+HintTable LoadHintTable(const std::string& programDir) {
+  const std::string name = programDir + std::string(kHintFileName);
+  if (platform::FileExists(name)) {
+    try {
+      return HintTable::Parse(platform::ReadWholeFile(name));
+    } catch (const std::exception&) {
+      // An unreadable table leaves the built-in one in force.
+    }
+  }
+  return HintTable::Parse(BuiltInHintText());
+}
+
+}  // namespace buildtools

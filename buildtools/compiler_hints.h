@@ -1,0 +1,48 @@
+// Plain-Russian hints for frequent compiler messages, kept as a text table a teacher can extend.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace buildtools {
+
+// The table's text: UTF-8, one rule per line, "pattern<TAB>hint". Blank lines
+// and lines starting with "#" are skipped, as are lines without a tab. In a
+// pattern "*" stands for any text, and every quote mark (‘ ’ « » “ ” ` ") is
+// written as '. Rules are tried in order; the first that matches gives the hint.
+class HintTable {
+ public:
+  struct Rule {
+    std::string pattern;
+    std::string hint;
+  };
+
+  static HintTable Parse(std::string_view text);
+
+  // The hint of the first rule whose pattern occurs in `message` (a
+  // diagnostic's text after its kind), or nullopt.
+  std::optional<std::string> Find(std::string_view message) const;
+
+  const std::vector<Rule>& Rules() const { return rules_; }
+
+ private:
+  std::vector<Rule> rules_;
+};
+
+// The message with each quote mark turned into ' (gcc quotes with ‘’ in
+// English, «» in Russian, ASCII in the C locale, `' in the linker).
+std::string NormalizeQuotes(std::string_view message);
+
+// The table that comes with the program (resources/compiler_hints.txt).
+std::string_view BuiltInHintText();
+
+// The name of the table file beside the program.
+inline constexpr std::string_view kHintFileName = "compiler_hints.txt";
+
+// The table in `programDir` + kHintFileName when that file can be read, else
+// the built-in one.
+HintTable LoadHintTable(const std::string& programDir);
+
+}  // namespace buildtools

@@ -1,0 +1,266 @@
+// Find and replace over the editor's text: selecting matches, counting and highlighting them,
+// replacing.
+#include "editor/find_in_editor.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/editor_ids.h"
+#include "editor/sci_call.h"
+
+namespace {
+
+constexpr int kMaxHighlights = 100'000;
+constexpr long kHighlightMarginLines = 50;
+constexpr std::size_t kMaxPieces = 256;
+
+bool LineOnScreen(const QsciScintillaBase& editor, long line) {
+  const long first = Sci(editor, Sb::SCI_GETFIRSTVISIBLELINE);
+  const long shown = Sci(editor, Sb::SCI_VISIBLEFROMDOCLINE, line);
+  return shown >= first && shown < first + Sci(editor, Sb::SCI_LINESONSCREEN);
+}
+
+}  // namespace
+
+void CentreLine(QsciScintillaBase& editor, long line) {
+  Sci(editor, Sb::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  const long shown = Sci(editor, Sb::SCI_VISIBLEFROMDOCLINE, line);
+  const long half = Sci(editor, Sb::SCI_LINESONSCREEN) / 2;
+  Sci(editor, Sb::SCI_SETFIRSTVISIBLELINE, std::max(0L, shown - half));
+}
+
+EditorSearch::EditorSearch(QsciScintillaBase& editor) : editor_(editor) {
+  connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int, int, const char*, int, int, int, int, int, int, int) { stale_ = true; });
+  connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    // The byte length decides here: scrolling must not take the text afresh after each edit.
+    if ((updated & Sb::SC_UPDATE_V_SCROLL) && highlighted_ &&
+        Sci(editor_, Sb::SCI_GETLENGTH) > kHighlightAllLimit) {
+      HighlightVisible();
+    }
+  });
+  const int indicator = editor_ids::kFindMatchIndicator;
+  Sci(editor_, Sb::SCI_INDICSETSTYLE, indicator, Sb::INDIC_ROUNDBOX);
+  Sci(editor_, Sb::SCI_INDICSETFORE, indicator, 0x00B4FF);  // BGR: an amber fill
+  Sci(editor_, Sb::SCI_INDICSETALPHA, indicator, 110);
+  Sci(editor_, Sb::SCI_INDICSETUNDER, indicator, 1);
+}
+
+const Utf16Text& EditorSearch::Text() {
+  const long length = Sci(editor_, Sb::SCI_GETLENGTH);
+  if (stale_ || length != cachedLength_) {
+    const char* bytes =
+        length > 0
+            ? static_cast<const char*>(editor_.SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER))
+            : "";
+    text_.Assign(std::string_view(bytes, static_cast<std::size_t>(length)));
+    cachedLength_ = length;
+    stale_ = false;
+  }
+  return text_;
+}
+
+std::optional<TextSpan> EditorSearch::SelectionSpan() {
+  const Utf16Text& text = Text();
+  const qsizetype start =
+      text.ToUtf16(static_cast<std::size_t>(Sci(editor_, Sb::SCI_GETSELECTIONSTART)));
+  const qsizetype end =
+      text.ToUtf16(static_cast<std::size_t>(Sci(editor_, Sb::SCI_GETSELECTIONEND)));
+  return TextSpan{start, end - start};
+}
+
+void EditorSearch::Select(const TextSpan& span) {
+  const Utf16Text& text = Text();
+  const long start = static_cast<long>(text.ToByte(span.start));
+  const long end = static_cast<long>(text.ToByte(span.end()));
+  const long line = Sci(editor_, Sb::SCI_LINEFROMPOSITION, start);
+  Sci(editor_, Sb::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  const bool wasShown = LineOnScreen(editor_, line);
+  Sci(editor_, Sb::SCI_SETSEL, start, end);
+  if (!wasShown) CentreLine(editor_, line);
+}
+
+bool EditorSearch::Find(const TextFinder& finder, Step step) {
+  if (!finder.CanSearch()) return false;
+  const QString& text = Text().Text();
+  const TextSpan selection = *SelectionSpan();
+  std::optional<TextSpan> found;
+  switch (step) {
+    case Step::Here:
+      found = finder.Next(text, selection.start);
+      if (!found) found = finder.Next(text, 0);
+      break;
+    case Step::Next:
+      found = finder.Next(text, selection.end());
+      if (found && *found == selection) found = finder.Next(text, selection.end() + 1);
+      if (!found) found = finder.Next(text, 0);
+      break;
+    case Step::Previous:
+      found = finder.Previous(text, selection.start);
+      if (!found) found = finder.Previous(text, text.size() + 1);
+      break;
+  }
+  if (!found) return false;
+  Select(*found);
+  return true;
+}
+
+EditorSearch::Count EditorSearch::CountMatches(const TextFinder& finder) {
+  Count count;
+  if (!finder.CanSearch()) return count;
+  const QString& text = Text().Text();
+  const TextSpan selection = *SelectionSpan();
+  finder.ForEach(text, 0, [&](const TextSpan& span) {
+    ++count.total;
+    if (span == selection) count.current = count.total;
+    return true;
+  });
+  return count;
+}
+
+void EditorSearch::ClearHighlight() {
+  highlighted_.reset();
+  Sci(editor_, Sb::SCI_SETINDICATORCURRENT, editor_ids::kFindMatchIndicator);
+  Sci(editor_, Sb::SCI_INDICATORCLEARRANGE, 0, Sci(editor_, Sb::SCI_GETLENGTH));
+}
+
+void EditorSearch::Highlight(const TextFinder& finder) {
+  ClearHighlight();
+  if (!finder.CanSearch()) return;
+  highlighted_ = finder;
+  if (Sci(editor_, Sb::SCI_GETLENGTH) > kHighlightAllLimit) {
+    HighlightVisible();
+  } else {
+    HighlightRange(finder, 0, Text().Text().size());
+  }
+}
+
+void EditorSearch::HighlightVisible() {
+  Sci(editor_, Sb::SCI_SETINDICATORCURRENT, editor_ids::kFindMatchIndicator);
+  Sci(editor_, Sb::SCI_INDICATORCLEARRANGE, 0, Sci(editor_, Sb::SCI_GETLENGTH));
+  const long firstShown = Sci(editor_, Sb::SCI_GETFIRSTVISIBLELINE);
+  const long first = Sci(editor_, Sb::SCI_DOCLINEFROMVISIBLE, firstShown);
+  const long last =
+      Sci(editor_, Sb::SCI_DOCLINEFROMVISIBLE, firstShown + Sci(editor_, Sb::SCI_LINESONSCREEN));
+  const long from =
+      Sci(editor_, Sb::SCI_POSITIONFROMLINE, std::max(0L, first - kHighlightMarginLines));
+  long to = Sci(editor_, Sb::SCI_POSITIONFROMLINE, last + kHighlightMarginLines);
+  if (to < 0) to = Sci(editor_, Sb::SCI_GETLENGTH);
+  const Utf16Text& text = Text();
+  HighlightRange(*highlighted_, text.ToUtf16(static_cast<std::size_t>(from)),
+                 text.ToUtf16(static_cast<std::size_t>(to)));
+}
+
+void EditorSearch::HighlightRange(const TextFinder& finder, qsizetype from, qsizetype to) {
+  Sci(editor_, Sb::SCI_SETINDICATORCURRENT, editor_ids::kFindMatchIndicator);
+  const Utf16Text& text = Text();
+  int filled = 0;
+  finder.ForEach(text.Text(), from, [&](const TextSpan& span) {
+    if (span.start > to || filled >= kMaxHighlights) return false;
+    if (span.length > 0) {
+      const long start = static_cast<long>(text.ToByte(span.start));
+      Sci(editor_, Sb::SCI_INDICATORFILLRANGE, start,
+          static_cast<long>(text.ToByte(span.end())) - start);
+      ++filled;
+    }
+    return true;
+  });
+}
+
+bool EditorSearch::ReplaceCurrent(const TextFinder& finder, const QString& with) {
+  if (!finder.CanSearch()) return false;
+  const TextSpan selection = *SelectionSpan();
+  const QString& text = Text().Text();
+  const std::optional<TextSpan> match = finder.Next(text, selection.start);
+  if (!match || *match != selection) {
+    Find(finder, Step::Here);
+    return false;
+  }
+  const QByteArray replacement = finder.Replacement(text, selection, with).toUtf8();
+  const long start = static_cast<long>(Text().ToByte(selection.start));
+  Sci(editor_, Sb::SCI_SETTARGETRANGE, start, static_cast<long>(Text().ToByte(selection.end())));
+  SciText(editor_, Sb::SCI_REPLACETARGET, replacement.size(), replacement.constData());
+  Sci(editor_, Sb::SCI_SETEMPTYSELECTION, start + replacement.size());
+  Find(finder, Step::Next);
+  return true;
+}
+
+qsizetype EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with) {
+  if (!finder.CanSearch()) return 0;
+  const Utf16Text& utf16 = Text();
+  const QString& text = utf16.Text();
+  const auto lineStart = [&](qsizetype at) {
+    return at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+  };
+  const auto lineEnd = [&](qsizetype at) {
+    const qsizetype brk = text.indexOf(QLatin1Char('\n'), at);
+    return brk < 0 ? text.size() : brk;
+  };
+  // Matches on runs of neighbouring lines are replaced as one piece: a few
+  // large edits instead of one per match, and only the lines with a match change.
+  struct Piece {
+    long start, end;  // bytes
+    QByteArray bytes;
+  };
+  std::vector<Piece> pieces;
+  qsizetype replaced = 0;
+  qsizetype blockStart = -1, blockEnd = -1, cursor = 0;
+  QString block;
+  const auto closeBlock = [&] {
+    if (blockStart < 0) return;
+    block += QStringView(text).mid(cursor, blockEnd - cursor);
+    pieces.push_back({static_cast<long>(utf16.ToByte(blockStart)),
+                      static_cast<long>(utf16.ToByte(blockEnd)), block.toUtf8()});
+    block.clear();
+  };
+  const bool fixed = !finder.Options().regex;
+  finder.ForEach(text, 0, [&](const TextSpan& span) {
+    if (blockStart < 0 || lineStart(span.start) > blockEnd + 1) {
+      closeBlock();
+      blockStart = lineStart(span.start);
+      cursor = blockStart;
+    }
+    block += QStringView(text).mid(cursor, span.start - cursor);
+    block += fixed ? with : finder.Replacement(text, span, with);
+    cursor = span.end();
+    blockEnd = std::max(lineEnd(span.end()), cursor);
+    ++replaced;
+    return true;
+  });
+  closeBlock();
+  if (pieces.empty()) return 0;
+  if (pieces.size() > kMaxPieces) {
+    // Many thousands of edits cost seconds in the editor (undo records, change marks per edit):
+    // join neighbouring pieces, with the unchanged text between them, into a few hundred.
+    const char* doc =
+        static_cast<const char*>(editor_.SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER));
+    const std::size_t group = (pieces.size() + kMaxPieces - 1) / kMaxPieces;
+    std::vector<Piece> joined;
+    for (std::size_t i = 0; i < pieces.size(); i += group) {
+      Piece piece = std::move(pieces[i]);
+      for (std::size_t j = i + 1; j < std::min(i + group, pieces.size()); ++j) {
+        piece.bytes.append(doc + piece.end, pieces[j].start - piece.end);
+        piece.bytes.append(pieces[j].bytes);
+        piece.end = pieces[j].end;
+      }
+      joined.push_back(std::move(piece));
+    }
+    pieces = std::move(joined);
+  }
+
+  const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
+  const long caretLine = Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret);
+  const long caretColumn = Sci(editor_, Sb::SCI_GETCOLUMN, caret);
+  Sci(editor_, Sb::SCI_BEGINUNDOACTION);
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    Sci(editor_, Sb::SCI_SETTARGETRANGE, piece->start, piece->end);
+    SciText(editor_, Sb::SCI_REPLACETARGET, piece->bytes.size(), piece->bytes.constData());
+  }
+  Sci(editor_, Sb::SCI_ENDUNDOACTION);
+  const long line = std::min(caretLine, Sci(editor_, Sb::SCI_GETLINECOUNT) - 1);
+  Sci(editor_, Sb::SCI_GOTOPOS, Sci(editor_, Sb::SCI_FINDCOLUMN, line, caretColumn));
+  return replaced;
+}

@@ -1,0 +1,95 @@
+// Running a real tool with its output captured: exit codes, merged streams, large output, start
+// failures.
+#include "platform/captured_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/tool_text.h"
+
+namespace {
+
+// The stand-in tool built beside the tests (tests/core/standin): its arguments
+// are "out TEXT", "err TEXT", "bytes N" (N bytes of 'x'), "hex HEX", "exit N", in order.
+platform::Command StandIn(const std::vector<std::string>& args) {
+  platform::Command command;
+  command.argv.push_back(CAPTURE_STANDIN);
+  command.text = std::string("\"") + CAPTURE_STANDIN + "\"";
+  for (const auto& a : args) {
+    command.argv.push_back(a);
+    command.text += " " + a;
+  }
+  return command;
+}
+
+// The stand-in writes text lines in its C library's text mode, which ends them
+// with CR LF on Windows; the capture itself passes bytes unchanged.
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+struct Captured {
+  int exitCode;
+  std::string output;
+  int chunks = 0;
+};
+
+Captured RunStandIn(const std::vector<std::string>& args) {
+  Captured c{};
+  c.exitCode = platform::RunCaptured(StandIn(args), [&](std::string_view chunk) {
+    EXPECT_FALSE(chunk.empty());
+    c.output.append(chunk);
+    ++c.chunks;
+  });
+  return c;
+}
+
+TEST(CapturedProcessTest, GivesExitCodesAndBothStreamsInOrder) {
+  const Captured a = RunStandIn({"out", "one", "err", "two", "out", "three", "exit", "0"});
+  EXPECT_EQ(a.exitCode, 0);
+  EXPECT_EQ(WithoutCr(a.output), "one\ntwo\nthree\n");
+  EXPECT_EQ(RunStandIn({"exit", "1"}).exitCode, 1);
+  EXPECT_EQ(RunStandIn({"err", "x", "exit", "42"}).exitCode, 42);
+}
+
+TEST(CapturedProcessTest, ReadsAMegabyteWithoutDeadlock) {
+  const Captured big = RunStandIn({"bytes", "1048576", "err", "end", "exit", "3"});
+  EXPECT_EQ(big.exitCode, 3);
+  const std::string output = WithoutCr(big.output);
+  ASSERT_EQ(output.size(), 1048576u + 4u);
+  EXPECT_EQ(output.substr(output.size() - 4), "end\n");
+  EXPECT_GT(big.chunks, 1);  // streamed, not handed over at the end in one piece
+}
+
+TEST(CapturedProcessTest, PassesBytesUnchangedForTheDecoderToRead) {
+  // "Привет" in UTF-8 and in CP1251
+  const Captured utf8 = RunStandIn({"hex", "D09FD180D0B8D0B2D0B5D182"});
+  EXPECT_EQ(utf8.output, "Привет");
+  EXPECT_EQ(platform::DecodeToolLine(utf8.output), "Привет");
+  const Captured cp1251 = RunStandIn({"hex", "CFF0E8E2E5F2"});
+  EXPECT_EQ(cp1251.output, "\xCF\xF0\xE8\xE2\xE5\xF2");
+  EXPECT_FALSE(platform::IsValidUtf8(cp1251.output));
+}
+
+TEST(CapturedProcessTest, AToolThatCannotStartThrows) {
+  platform::Command missing;
+  missing.argv = {"velmor-no-such-tool-here"};
+  missing.text = "velmor-no-such-tool-here";
+  EXPECT_THROW(platform::RunCaptured(missing, [](std::string_view) {}), platform::ToolStartError);
+  EXPECT_THROW(platform::RunCaptured(platform::Command{}, [](std::string_view) {}),
+               platform::ToolStartError);
+}
+
+TEST(ToolTextTest, Utf8ValidityTable) {
+  EXPECT_TRUE(platform::IsValidUtf8(""));
+  EXPECT_TRUE(platform::IsValidUtf8("abc ‘x’ «ю»"));
+  EXPECT_FALSE(platform::IsValidUtf8("\xA0"));          // a CP866 letter
+  EXPECT_FALSE(platform::IsValidUtf8("\xD0"));          // cut short
+  EXPECT_FALSE(platform::IsValidUtf8("\xC0\x80"));      // overlong
+  EXPECT_FALSE(platform::IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_TRUE(platform::IsValidUtf8("\xF0\x9F\x98\x80"));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// Finding and replacing in the editor's text: matching rules, positions, wrap-around, one-step
+// replace-all.
+#include "editor/editor_ids.h"
+#include "editor/find_in_editor.h"
+#include "editor/find_text.h"
+#include "editor/go_to_line.h"
+#include "editor/utf16_text.h"
+#include "editor_fixture.h"
+
+namespace editortest {
+namespace {
+
+FindOptions Opt(const char* pattern, bool matchCase = false, bool wholeWord = false,
+                bool regex = false) {
+  return {QString::fromUtf8(pattern), matchCase, wholeWord, regex};
+}
+
+std::vector<QString> AllMatches(const TextFinder& finder, const QString& text) {
+  std::vector<QString> found;
+  finder.ForEach(text, 0, [&](const TextSpan& span) {
+    found.push_back(text.mid(span.start, span.length));
+    return true;
+  });
+  return found;
+}
+
+TEST(TextFinderTest, MatchesFollowCaseWordAndExpressionOptions) {
+  const QString text = QString::fromUtf8(
+      "Привет, ПРИВЕТ и привет!\nЁлка ёлка ЁЛКА\nint i; int in; print(i);\nx_i i2 i\n");
+  const struct {
+    const char* name;
+    FindOptions options;
+    std::vector<const char*> expected;
+  } cases[] = {
+      {"cyrillic_folds", Opt("привет"), {"Привет", "ПРИВЕТ", "привет"}},
+      {"cyrillic_upper_finds_lower", Opt("ПРИВЕТ"), {"Привет", "ПРИВЕТ", "привет"}},
+      {"cyrillic_match_case", Opt("привет", true), {"привет"}},
+      {"yo_folds", Opt("ёлка"), {"Ёлка", "ёлка", "ЁЛКА"}},
+      {"capital_yo_folds", Opt("Ё"), {"Ё", "ё", "Ё"}},
+      {"yo_match_case", Opt("Ё", true), {"Ё", "Ё"}},
+      {"whole_word", Opt("i", false, true), {"i", "i", "i"}},
+      {"part_of_words", Opt("in"), {"in", "in", "in", "in"}},
+      {"whole_word_cyrillic", Opt("ёлк", false, true), {}},
+      {"regex_groups", Opt("int (\\w+);", false, false, true), {"int i;", "int in;"}},
+      {"regex_cyrillic_folds", Opt("^ё\\w+", false, false, true), {"Ёлка"}},
+      {"regex_word_boundary_knows_cyrillic", Opt("\\bлка", false, false, true), {}},
+      {"regex_whole_word", Opt("i\\d?", false, true, true), {"i", "i", "i2", "i"}},
+      {"symbols_are_not_special", Opt("(i)"), {"(i)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextFinder finder(c.options);
+    ASSERT_TRUE(finder.CanSearch());
+    std::vector<QString> expected;
+    for (const char* e : c.expected) expected.push_back(QString::fromUtf8(e));
+    EXPECT_EQ(AllMatches(finder, text), expected);
+  }
+}
+
+TEST(TextFinderTest, EmptyAndInvalidPatternsFindNothingAndSayWhy) {
+  const QString text = QStringLiteral("abc");
+  EXPECT_FALSE(TextFinder(Opt("")).CanSearch());
+  EXPECT_TRUE(TextFinder(Opt("")).Error().isEmpty());
+  for (const char* bad : {"(", "a[", "*x", "a{2,1}"}) {
+    SCOPED_TRACE(bad);
+    const TextFinder finder(Opt(bad, false, false, true));
+    EXPECT_FALSE(finder.CanSearch());
+    EXPECT_TRUE(finder.Error().startsWith(QStringLiteral("Ошибка в регулярном выражении")));
+    EXPECT_FALSE(finder.Next(text, 0));
+    EXPECT_FALSE(finder.Previous(text, 3));
+  }
+  // As plain text the same characters are found.
+  EXPECT_EQ(TextFinder(Opt("(")).Next(QStringLiteral("f(x)"), 0), (TextSpan{1, 1}));
+}
+
+TEST(TextFinderTest, NextAndPreviousAroundAPoint) {
+  const QString text = QStringLiteral("ab ab ab");
+  for (bool regex : {false, true}) {
+    SCOPED_TRACE(regex);
+    const TextFinder finder(Opt("ab", false, false, regex));
+    EXPECT_EQ(finder.Next(text, 0), (TextSpan{0, 2}));
+    EXPECT_EQ(finder.Next(text, 1), (TextSpan{3, 2}));
+    EXPECT_FALSE(finder.Next(text, 7));
+    EXPECT_EQ(finder.Previous(text, 3), (TextSpan{0, 2}));
+    EXPECT_EQ(finder.Previous(text, 4), (TextSpan{3, 2}));
+    EXPECT_FALSE(finder.Previous(text, 0));
+  }
+}
+
+TEST(TextFinderTest, ReplacementExpandsGroupsOnlyForExpressions) {
+  const QString text = QStringLiteral("swap(a, b)");
+  const TextFinder regex(Opt("(\\w+), (\\w+)", false, false, true));
+  const TextSpan span = *regex.Next(text, 0);
+  EXPECT_EQ(regex.Replacement(text, span, QStringLiteral("\\2, \\1")), QStringLiteral("b, a"));
+  EXPECT_EQ(regex.Replacement(text, span, QStringLiteral("[\\0]\\t\\\\\\q\\9")),
+            QStringLiteral("[a, b]\t\\\\q"));
+  const TextFinder plain(Opt("a, b"));
+  EXPECT_EQ(plain.Replacement(text, *plain.Next(text, 0), QStringLiteral("\\2")),
+            QStringLiteral("\\2"));
+}
+
+TEST(Utf16TextTest, PositionsMapBothWaysOverEveryKindOfByte) {
+  // ASCII, Cyrillic (2 bytes), a box-drawing sign (3), an emoji (4, two units), invalid bytes.
+  const std::string bytes = std::string("a\xD0\x96\xE2\x95\xA8") + "\xF0\x9F\x98\x80" + "\xFF\xD0z";
+  Utf16Text text;
+  text.Assign(bytes);
+  const std::vector<std::pair<std::size_t, qsizetype>> boundaries = {
+      {0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 5}, {11, 6}, {12, 7}, {13, 8}};
+  ASSERT_EQ(text.Text().size(), 8);
+  EXPECT_EQ(text.Text().mid(1, 1), QString::fromUtf8("Ж"));
+  EXPECT_EQ(text.Text().mid(3, 2), QString::fromUtf8("\xF0\x9F\x98\x80"));
+  for (const auto& [byte, unit] : boundaries) {
+    EXPECT_EQ(text.ToUtf16(byte), unit) << byte;
+    EXPECT_EQ(text.ToByte(unit), byte) << unit;
+  }
+  // A long text crosses many marks.
+  std::string longText;
+  for (int i = 0; i < 3000; ++i) longText += "ж1\xE2\x95\xA8";
+  text.Assign(longText);
+  EXPECT_EQ(text.ToByte(3 * 2999 + 1), 6u * 2999 + 2);
+  EXPECT_EQ(text.ToUtf16(6u * 1500 + 3), 3 * 1500 + 2);
+}
+
+TEST(GoToLineTest, OutOfRangeNumbersGoToTheEnds) {
+  const struct {
+    long long requested;
+    int last, expected;
+  } cases[] = {{5, 10, 5}, {0, 10, 1}, {-3, 10, 1}, {11, 10, 10}, {1LL << 40, 10, 10}, {1, 0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(TargetLine(c.requested, c.last), c.expected);
+  EXPECT_EQ(CaretPositionText(12, 5, 0), QStringLiteral("Стр 12, Стлб 5"));
+  EXPECT_EQ(CaretPositionText(1, 1, 7), QStringLiteral("Стр 1, Стлб 1 (выделено: 7)"));
+}
+
+class EditorSearchTest : public EditorTest {
+ protected:
+  QString Selected() const { return editor->selectedText(); }
+  long SelStart() const { return Call(Sb::SCI_GETSELECTIONSTART); }
+};
+
+TEST_F(EditorSearchTest, StepsWrapAtBothEndsAndCountTheSelectedMatch) {
+  editor->LoadText("Счёт\nсчёт\nx\nСЧЁТ\n");
+  EditorSearch search(*editor);
+  const TextFinder finder(Opt("СЧЁТ"));
+  PutCaret(2, 0);
+  ASSERT_TRUE(search.Find(finder, EditorSearch::Step::Next));
+  EXPECT_EQ(Selected(), QString::fromUtf8("СЧЁТ"));
+  EXPECT_EQ(search.CountMatches(finder).current, 3);
+  EXPECT_EQ(search.CountMatches(finder).total, 3);
+  ASSERT_TRUE(search.Find(finder, EditorSearch::Step::Next));  // wraps to the first line
+  EXPECT_EQ(SelStart(), 0);
+  EXPECT_EQ(search.CountMatches(finder).current, 1);
+  ASSERT_TRUE(search.Find(finder, EditorSearch::Step::Previous));  // and back to the last
+  EXPECT_EQ(CaretScintillaLine(), 3);
+  ASSERT_TRUE(search.Find(finder, EditorSearch::Step::Here));  // stays while it matches
+  EXPECT_EQ(CaretScintillaLine(), 3);
+  EXPECT_FALSE(search.Find(TextFinder(Opt("нет такого")), EditorSearch::Step::Next));
+  EXPECT_EQ(CaretScintillaLine(), 3) << "nothing found leaves the selection";
+}
+
+TEST_F(EditorSearchTest, ExpressionsWorkPastBytesThatAreNotUtf8) {
+  editor->LoadText("a\xFF\xD0 ж\nbb ЖЖ\n");
+  EditorSearch search(*editor);
+  PutCaret(0, 0);
+  ASSERT_TRUE(search.Find(TextFinder(Opt("ж+", false, false, true)), EditorSearch::Step::Next));
+  EXPECT_EQ(SelStart(), 4);
+  ASSERT_TRUE(search.Find(TextFinder(Opt("ж+", false, false, true)), EditorSearch::Step::Next));
+  EXPECT_EQ(Selected(), QString::fromUtf8("ЖЖ"));
+  EXPECT_EQ(SelStart(), 10);
+}
+
+TEST_F(EditorSearchTest, HighlightMarksEveryMatchAndClears) {
+  editor->LoadText("ab ab\nab\n");
+  EditorSearch search(*editor);
+  search.Highlight(TextFinder(Opt("ab")));
+  const int indicator = editor_ids::kFindMatchIndicator;
+  for (long at : {0L, 3L, 6L}) EXPECT_EQ(Call(Sb::SCI_INDICATORVALUEAT, indicator, at), 1) << at;
+  EXPECT_EQ(Call(Sb::SCI_INDICATORVALUEAT, indicator, 2), 0);
+  search.ClearHighlight();
+  EXPECT_EQ(Call(Sb::SCI_INDICATORVALUEAT, indicator, 6), 0);
+}
+
+TEST_F(EditorSearchTest, ReplaceAllIsOneUndoStepAndKeepsOtherLines) {
+  const struct {
+    const char* name;
+    FindOptions options;
+    const char* with;
+    std::string after;
+    qsizetype count;
+  } cases[] = {
+      {"plain_cyrillic", Opt("ПРИВЕТ"), "пока", "пока мир\nx\nпока, пока\n", 3},
+      {"groups", Opt("(\\w+) (мир)", false, false, true), "\\2 \\1",
+       "мир Привет\nx\nпривет, Привет\n", 1},
+      // "^" never matches after the final line break: no new line appears.
+      {"line_starts", Opt("^", false, false, true), "// ",
+       "// Привет мир\n// x\n// привет, Привет\n", 3},
+      {"nothing", Opt("нет"), "да", "Привет мир\nx\nпривет, Привет\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->LoadText("Привет мир\nx\nпривет, Привет\n");
+    PutCaret(1, 1);
+    EditorSearch search(*editor);
+    EXPECT_EQ(search.ReplaceAll(TextFinder(c.options), QString::fromUtf8(c.with)), c.count);
+    EXPECT_EQ(Raw(), c.after);
+    EXPECT_EQ(CaretScintillaLine(), 1);
+    if (c.count == 0) continue;
+    EXPECT_TRUE(editor->isModified());
+    editor->undo();
+    EXPECT_EQ(Raw(), "Привет мир\nx\nпривет, Привет\n") << "one undo takes it all back";
+    EXPECT_FALSE(editor->isModified());
+  }
+}
+
+TEST_F(EditorSearchTest, ReplaceAllOverManyLinesKeepsTheLinesBetweenTheMatches) {
+  std::string before, after;
+  for (int i = 0; i < 1500; ++i) {
+    before += i % 3 == 0 ? "a счёт b\n" : "keep " + std::to_string(i) + "\n";
+    after += i % 3 == 0 ? "a итог b\n" : "keep " + std::to_string(i) + "\n";
+  }
+  editor->LoadText(before);
+  EditorSearch search(*editor);
+  EXPECT_EQ(search.ReplaceAll(TextFinder(Opt("СЧЁТ")), QStringLiteral("итог")), 500);
+  EXPECT_EQ(Raw(), after);
+  editor->undo();
+  EXPECT_EQ(Raw(), before);
+}
+
+TEST_F(EditorSearchTest, ReplaceCurrentReplacesOnlyASelectedMatchThenMovesOn) {
+  editor->LoadText("a1 b a2\n");
+  EditorSearch search(*editor);
+  const TextFinder finder(Opt("a(\\d)", false, false, true));
+  PutCaret(0, 0);
+  EXPECT_FALSE(search.ReplaceCurrent(finder, QStringLiteral("<\\1>")));  // selects "a1" first
+  EXPECT_EQ(Selected(), QStringLiteral("a1"));
+  EXPECT_TRUE(search.ReplaceCurrent(finder, QStringLiteral("<\\1>")));
+  EXPECT_EQ(Raw(), "<1> b a2\n");
+  EXPECT_EQ(Selected(), QStringLiteral("a2"));
+  EXPECT_TRUE(search.ReplaceCurrent(finder, QStringLiteral("<\\1>")));
+  EXPECT_EQ(Raw(), "<1> b <2>\n");
+}
+
+}  // namespace
+}  // namespace editortest
