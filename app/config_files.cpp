@@ -92,7 +92,7 @@ void SaveCompilerSettings(const std::string& dirGcc, long long mode) {
 }
 
 KeywordFile ReadKeywordFile(const std::string& path) {
-  const std::string bytes = platform::ReadWholeFile(path);
+  const std::string bytes = platform::ReadWholeFile(path, platform::kMaxSettingsBytes);
   const std::string_view view = bytes;
   KeywordFile file;
   if (view.starts_with(kUtf8Bom)) {

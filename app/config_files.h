@@ -25,7 +25,8 @@ struct KeywordFile {
 // Reads a keyword file: UTF-8, a byte-order mark honoured and not part of the
 // first entry (a UTF-16 LE or BE mark converts the text from UTF-16; without a
 // mark the bytes are kept as they are), lines ending in CR LF, LF or CR, a break
-// after the last line adding no entry. Throws FileError when it cannot be read.
+// after the last line adding no entry. Throws FileError when it cannot be read
+// or is larger than platform::kMaxSettingsBytes.
 KeywordFile ReadKeywordFile(const std::string& path);
 
 // Writes UTF-8, every entry followed by CR LF, a UTF-8 byte-order mark only when

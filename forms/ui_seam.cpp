@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <climits>
 
+#include "forms/error_report_box.h"
+
 namespace {
 
 class RealUi : public UiSeam {
@@ -44,13 +46,9 @@ class RealUi : public UiSeam {
   }
 
   ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) override {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Velmor"), text,
-                    QMessageBox::Ok | QMessageBox::Abort, parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    // The text names the buttons "OK" and "Abort": keep them so whatever the translation.
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.button(QMessageBox::Abort)->setText(QStringLiteral("Abort"));
-    return box.exec() == QMessageBox::Abort ? ErrorReportChoice::Abort : ErrorReportChoice::Ok;
+    const std::unique_ptr<QMessageBox> box = MakeErrorReportBox(parent, text);
+    box->exec();
+    return ErrorReportAnswer(*box);
   }
 
   SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) override {
@@ -67,6 +65,20 @@ class RealUi : public UiSeam {
     if (box.clickedButton() == yes) return SaveQuestionChoice::Save;
     if (box.clickedButton() == no) return SaveQuestionChoice::Discard;
     return SaveQuestionChoice::Cancel;
+  }
+
+  RecoveryChoice AskRecover(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+    QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);  // closing the box loses nothing
+    box.exec();
+    if (box.clickedButton() == restore) return RecoveryChoice::Restore;
+    if (box.clickedButton() == remove) return RecoveryChoice::Delete;
+    return RecoveryChoice::Later;
   }
 
   ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
@@ -116,6 +128,8 @@ RealUi& RealSeam() {
 UiSeam* installed = nullptr;
 
 }  // namespace
+
+RecoveryChoice UiSeam::AskRecover(QWidget*, const QString&) { return RecoveryChoice::Later; }
 
 UiSeam& Ui() { return installed ? *installed : RealSeam(); }
 

@@ -17,6 +17,7 @@ struct FileDialogRequest {
 
 enum class ErrorReportChoice { Ok, Abort };
 enum class SaveQuestionChoice { Save, Discard, Cancel };
+enum class RecoveryChoice { Restore, Delete, Later };
 enum class ExternalChangeChoice { Reload, Keep, Cancel };
 
 class UiSeam {
@@ -32,6 +33,9 @@ class UiSeam {
   virtual ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) = 0;
   // "Save changes?" with Да, Нет, Отмена.
   virtual SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
+  // The offer of a recovery copy, with Восстановить, Удалить, Позже. A seam that
+  // does not answer it leaves every copy for later.
+  virtual RecoveryChoice AskRecover(QWidget* parent, const QString& text);
   // A file changed by another program: Да (Reload), Нет (Keep) and, when withCancel, Отмена.
   virtual ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
                                                  bool withCancel) = 0;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
+#include <exception>
 
 #include "app/app_state.h"
 #include "app/config_files.h"
@@ -11,6 +13,7 @@
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
 #include "forms/command_runner.h"
+#include "forms/recovery_keeper.h"
 #include "forms/ui_seam.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
@@ -24,6 +27,10 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   BindCommands();
   BuildEditorAids();
   FormCreate();
+  recovery_ = new RecoveryKeeper(*this, *SynEdit1);
+  // Offered once the event loop runs, after the window is shown: start-up does not wait for it.
+  QTimer::singleShot(0, recovery_,
+                     [this] { RunGuarded(this, [this] { recovery_->OfferOrphans(); }); });
 }
 
 TForm1::~TForm1() = default;
@@ -37,8 +44,10 @@ void TForm1::FormCreate() {
   AppState.RunBatName = os.runBatName;
   AppState.FileLines = std::make_unique<platform::StringList>();
 
-  // The command-line file is opened inside a guard: a missing or unreadable
-  // file leaves an empty editor under the designed caption, without a message.
+  // The command-line file is opened inside a guard: a missing file leaves an
+  // empty editor under the designed caption, without a message. A file that
+  // exists but cannot be shown is reported, so the pupil knows why it is empty.
+  std::exception_ptr notShown;
   RunSilently([&] {
     AppState.ExePath = exePath_;
     const StartupNames names = StartupNamesOf(exePath_, args_, os, &platform::AbsolutePath);
@@ -46,8 +55,15 @@ void TForm1::FormCreate() {
     AppState.FileExt = names.fileExt;
     AppState.ProgramDir = names.programDir;
     AppState.FileDir = names.fileDir;
-    OpenFile();
+    try {
+      OpenFile();
+    } catch (...) {
+      if (platform::ProbeFile(AppState.CurrentFile).kind != platform::FileProbe::Kind::Missing)
+        notShown = std::current_exception();
+      throw;
+    }
   });
+  if (notShown) RunGuarded(this, [&] { std::rethrow_exception(notShown); });
 
   // An unreadable key_ccpp.ini or gcc.ini ends start-up here with the error report;
   // the program still starts.
@@ -90,6 +106,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });
   if (mayClose) {
+    // Saved, or given up with "Нет": no copy is kept.
+    recovery_->Forget();
     event->accept();
   } else {
     event->ignore();

@@ -24,6 +24,7 @@ class QRadioButton;
 class QSplitter;
 class QStatusBar;
 class QToolButton;
+class RecoveryKeeper;
 struct BuildControls;
 namespace buildtools {
 class HintTable;
@@ -161,6 +162,9 @@ class TForm1 : public QMainWindow {
   // Finds a menu item or command by its designed name (MenuItem21, ...).
   QAction* Action(const QString& name) const;
 
+  // The recovery copies of the unsaved text.
+  RecoveryKeeper* Recovery() const { return recovery_; }
+
   // State of the save dialogs that outlives one use.
   QString SaveDialogHtmlFileName = QStringLiteral("File_export_html");
 
@@ -203,6 +207,7 @@ class TForm1 : public QMainWindow {
   std::string exePath_;
   std::vector<std::string> args_;
   std::unique_ptr<platform::ChildProcess> process_;
+  RecoveryKeeper* recovery_ = nullptr;
   FileWatch fileWatch_;
   bool checkingFile_ = false;
   platform::ToolRunner* toolRunner_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "buildtools/cp866.h"
 #include "buildtools/save_file.h"
+#include "buildtools/source_checks.h"
 #include "buildtools/source_encoding.h"
 #include "buildtools/templates.h"
 #include "editor/editor_component.h"
@@ -29,12 +30,23 @@ std::string DialogName(const QString& chosen) {
 }
 
 // Reads CurrentFile through FileLines into the editor as a freshly loaded file:
-// CP866, or UTF-8 when the bytes are plainly that.
+// CP866, or UTF-8 when the bytes are plainly that. A folder, a device or an
+// oversized file is refused before the editor is cleared; a file that fails to
+// load is never overwritten unseen afterwards.
 SourceEncoding ReadCurrentFileIntoEditor(EditorComponent& editor) {
+  CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
-  AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+  try {
+    AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+  } catch (...) {
+    NoteLoadFailed(AppState.CurrentFile);
+    throw;
+  }
   DecodedSource decoded = DecodeSourceFile(AppState.FileLines->Text());
   editor.LoadText(decoded.text);
+  NoteMayOverwrite(AppState.CurrentFile);
+  // What a save cut short (a killed program, a power cut) left beside the file.
+  platform::RemoveStaleTemporaries(AppState.CurrentFile);
   return decoded.encoding;
 }
 
@@ -96,6 +108,7 @@ void TForm1::SpeedButton3Click() {
   if (!chosen) return;
   if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   AppState.CurrentFile = DialogName(*chosen);
+  NoteMayOverwrite(AppState.CurrentFile);  // the save dialog asked before replacing
   // The caption names the file being edited from now on, even if writing fails.
   ShowFileCaption(*this, AppState.CurrentFile);
   SaveCurrentFile(*SynEdit1);
@@ -108,6 +121,7 @@ void TForm1::SpeedButton4Click() {
     if (!chosen) return;
     if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
     AppState.CurrentFile = DialogName(*chosen);
+    NoteMayOverwrite(AppState.CurrentFile);
   } else if (!MayOverwriteCurrentFile() || !ConfirmCp866Save(this, SynEdit1->WholeText())) {
     return;
   }
@@ -163,6 +177,7 @@ namespace {
 // Re-reads CurrentFile's bytes and shows them decoded by `decode`. The editor is
 // cleared first, so a file that cannot be read leaves it empty.
 void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::string_view)) {
+  CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
   platform::StringList lines;
   lines.LoadFromFile(AppState.CurrentFile);

@@ -23,6 +23,13 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
+// The directory box's text as bytes: while it still shows `shown` unchanged,
+// those bytes themselves, so that a name that is not valid UTF-8 (shown with
+// replacement characters) is written back exactly as it was read.
+std::string BoxText(const QString& text, const std::string& shown) {
+  return text == FromUtf8(shown) ? shown : ToUtf8(text);
+}
+
 QLabel* MakeHeading(const QString& text, QWidget* parent, const char* name, int left, int top) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -164,7 +171,9 @@ void TForm2::RadioButton6Click() {
   Edit1->setText(FromUtf8(AppState.CompilerDir));
 }
 
-void TForm2::RadioButton2Click() { AppState.CompilerDir = ToUtf8(Edit1->text()); }
+void TForm2::RadioButton2Click() {
+  AppState.CompilerDir = BoxText(Edit1->text(), AppState.CompilerDir);
+}
 
 void TForm2::Button2Click() {
   if (const std::optional<QString> chosen = Ui().ExistingDirectory(this)) {
@@ -178,7 +187,7 @@ void TForm2::Button2Click() {
 }
 
 void TForm2::Button3Click() {
-  AppState.CompilerDir = ToUtf8(Edit1->text());
+  AppState.CompilerDir = BoxText(Edit1->text(), AppState.CompilerDir);
   SaveCompilerSettings(AppState.CompilerDir, AppState.CompilerMode);
   close();
 }

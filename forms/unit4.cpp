@@ -31,21 +31,25 @@ const QCollator& EntryCollator() {
   return collator;
 }
 
-// A stable sort, so that entries equal but for case keep their order.
-void SortEntries(QStringList& entries) {
+// A stable sort by the shown texts, so that entries equal but for case keep their order.
+void SortEntries(std::vector<std::string>& entries) {
   std::vector<QCollatorSortKey> keys;
-  keys.reserve(static_cast<std::size_t>(entries.size()));
-  for (const QString& entry : entries) keys.push_back(EntryCollator().sortKey(entry.toCaseFolded()));
-  std::vector<qsizetype> order(keys.size());
-  std::iota(order.begin(), order.end(), qsizetype{0});
-  std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-    return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
-  });
-  QStringList sorted;
+  keys.reserve(entries.size());
+  for (const std::string& entry : entries) {
+    keys.push_back(EntryCollator().sortKey(QString::fromStdString(entry).toCaseFolded()));
+  }
+  std::vector<std::size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&keys](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+  std::vector<std::string> sorted;
   sorted.reserve(entries.size());
-  for (const qsizetype i : order) sorted << entries[i];
+  for (const std::size_t i : order) sorted.push_back(std::move(entries[i]));
   entries = std::move(sorted);
 }
+
+// An entry's bytes, kept on the item only when its shown text would not give them back.
+constexpr int kBytesRole = Qt::UserRole + 1;
 
 QPushButton* MakeButton(const QString& text, QWidget* parent, const char* name, QRect place) {
   auto* button = new QPushButton(text, parent);
@@ -134,7 +138,10 @@ std::vector<std::string> TForm4::Entries() const {
   std::vector<std::string> entries;
   entries.reserve(static_cast<std::size_t>(ListBox1->count()));
   for (int row = 0; row < ListBox1->count(); ++row) {
-    entries.push_back(ListBox1->item(row)->text().toStdString());
+    const QListWidgetItem* item = ListBox1->item(row);
+    const QVariant bytes = item->data(kBytesRole);
+    entries.push_back(bytes.isValid() ? bytes.toByteArray().toStdString()
+                                      : item->text().toStdString());
   }
   return entries;
 }
@@ -144,28 +151,25 @@ int TForm4::ItemIndex() const {
   return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
 }
 
-QStringList TForm4::EntryTexts() const {
-  QStringList texts;
-  texts.reserve(ListBox1->count());
-  for (int row = 0; row < ListBox1->count(); ++row) texts << ListBox1->item(row)->text();
-  return texts;
-}
-
-void TForm4::ReplaceEntries(QStringList entries) {
+void TForm4::ReplaceEntries(std::vector<std::string> entries) {
   if (sorted_) SortEntries(entries);
   ListBox1->clear();
-  ListBox1->addItems(entries);
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(entries.size()));
+  for (const std::string& entry : entries) texts << QString::fromStdString(entry);
+  ListBox1->addItems(texts);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (texts[static_cast<qsizetype>(i)].toStdString() == entries[i]) continue;
+    ListBox1->item(static_cast<int>(i))->setData(kBytesRole, QByteArray::fromStdString(entries[i]));
+  }
 }
 
 void TForm4::FormActivate() {
   const std::string path = KeywordFilePath();
   if (!platform::FileExists(path)) return;
-  const KeywordFile file = ReadKeywordFile(path);
+  KeywordFile file = ReadKeywordFile(path);
   fileHadByteOrderMark_ = file.hadByteOrderMark;
-  QStringList entries;
-  entries.reserve(static_cast<qsizetype>(file.entries.size()));
-  for (const std::string& entry : file.entries) entries << QString::fromStdString(entry);
-  ReplaceEntries(std::move(entries));
+  ReplaceEntries(std::move(file.entries));
 }
 
 void TForm4::Edit1Change() { SelectEntryEqualToEdit1(); }
@@ -214,12 +218,19 @@ void TForm4::Button4Click() {
 
 void TForm4::Button1Click() {
   sorted_ = true;
-  ReplaceEntries(EntryTexts());
+  ReplaceEntries(Entries());
 }
 
-void TForm4::Button2Click() { WriteKeywordFile(KeywordFilePath(), Entries(), fileHadByteOrderMark_); }
+void TForm4::Button2Click() {
+  WriteKeywordFile(KeywordFilePath(), Entries(), fileHadByteOrderMark_);
+}
 
 void TForm4::Button5Click() {
+  // The window closes also when the file cannot be read: the error is reported
+  // once, and the user is not kept in the window by it.
+  struct CloseOnReturn {
+    TForm4* form;
+    ~CloseOnReturn() { form->close(); }
+  } closeOnReturn{this};
   LoadKeywordList(editor_);
-  close();
 }

@@ -1,7 +1,6 @@
 // The keyword-list window: edits key_ccpp.ini and hands the saved list to completion.
 #pragma once
 
-#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,10 @@ class TForm4 : public SecondaryWindow {
  private:
   void CreateControls();
   void ConnectHandlers();
-  QStringList EntryTexts() const;
-  // The list's entries become these, in sorted order once sorting is on.
-  void ReplaceEntries(QStringList entries);
+  // The list's entries become these (bytes as in the file), in sorted order once
+  // sorting is on. Bytes that are not UTF-8 are shown replaced but kept as they
+  // were, so that saving writes them back unchanged.
+  void ReplaceEntries(std::vector<std::string> entries);
   void SelectEntryEqualToEdit1();
 
   EditorPort& editor_;

@@ -7,6 +7,12 @@ std::string OpenFileMessage(const std::string& name, const std::string& reason) 
   return "Unable to open file \"" + name + "\": " + reason;
 }
 
+std::string NotRegularReason() { return "не обычный файл (устройство, канал или сокет)"; }
+
+std::string TooLargeReason(unsigned long long maxBytes) {
+  return "файл больше " + std::to_string(maxBytes >> 20) + " МБ";
+}
+
 std::string CreateFileMessage(const std::string& name, const std::string& reason) {
   return "Unable to create file \"" + name + "\": " + reason;
 }

@@ -41,6 +41,9 @@ class ConsoleUnavailableError : public ProcessError {
 
 // "Unable to open file "NAME": REASON"
 std::string OpenFileMessage(const std::string& name, const std::string& reason);
+// The reasons ReadWholeFile gives for what it refuses to read.
+std::string NotRegularReason();
+std::string TooLargeReason(unsigned long long maxBytes);
 // "Unable to create file "NAME": REASON"
 std::string CreateFileMessage(const std::string& name, const std::string& reason);
 

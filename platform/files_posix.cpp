@@ -1,4 +1,5 @@
 // File-system operations on POSIX: whole-file read, safe replacing write, current directory.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,17 +79,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The temporary name beside `target`: "." + up to 64 bytes of its name + "." + 8 hex digits +
+// ".tmp".
+std::string TemporaryPrefix(const std::string& target) {
+  const auto slash = target.rfind('/');
+  // Part of the name only, so that a name near the length limit still leaves room.
+  return "." + target.substr(slash == std::string::npos ? 0 : slash + 1, 64) + ".";
+}
+
 // Creates a new file beside `target` with a name no one else uses; returns its descriptor.
 int CreateTemporary(const std::string& target, std::string& tempName) {
   const std::string dir = DirOf(target);
-  const auto slash = target.rfind('/');
-  // Part of the name only, so that a name near the length limit still leaves room.
-  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 64);
+  const std::string prefix = TemporaryPrefix(target);
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(rd()));
-    tempName = dir + "/." + base + "." + suffix + ".tmp";
+    tempName = dir + "/" + prefix + suffix + ".tmp";
     const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -103,30 +110,49 @@ bool FileExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadWholeFile(const std::string& name) {
-  const auto fail = [&](int err) -> std::string {
-    throw FileError(OpenFileMessage(name, Reason(err)));
+std::string ReadWholeFile(const std::string& name, std::uint64_t maxBytes) {
+  const auto fail = [&](const std::string& reason) -> std::string {
+    throw FileError(OpenFileMessage(name, reason));
   };
-  if (name.empty()) return fail(ENOENT);
-  Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(errno);
+  if (name.empty()) return fail(Reason(ENOENT));
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for ever.
+  Fd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fail(Reason(errno));
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return fail(errno);
-  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (::fstat(fd.get(), &st) != 0) return fail(Reason(errno));
+  if (S_ISDIR(st.st_mode)) return fail(Reason(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(NotRegularReason());
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return fail(TooLargeReason(maxBytes));
 
   std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      return fail(Reason(errno));
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
+    // Files of /proc and the like claim no size; the limit holds for them too.
+    if (bytes.size() > maxBytes) return fail(TooLargeReason(maxBytes));
   }
   return bytes;
+}
+
+FileProbe ProbeFile(const std::string& name) {
+  FileProbe probe;
+  struct stat st;
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) return probe;
+  probe.modified = static_cast<std::int64_t>(st.st_mtime);
+  if (S_ISREG(st.st_mode)) {
+    probe.kind = FileProbe::Kind::Regular;
+    probe.size = static_cast<std::uint64_t>(st.st_size);
+  } else {
+    probe.kind = S_ISDIR(st.st_mode) ? FileProbe::Kind::Directory : FileProbe::Kind::Other;
+  }
+  return probe;
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
@@ -169,6 +195,52 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
   // The rename itself reaches the disk only with its folder.
   Fd dir(::open(DirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+void RemoveStaleTemporaries(const std::string& name) {
+  if (name.empty()) return;
+  const std::string target = FollowLinks(name);
+  const std::string dir = DirOf(target);
+  const std::string prefix = TemporaryPrefix(target);
+  for (const std::string& entry : FilesIn(dir)) {
+    if (entry.size() != prefix.size() + 12 || !entry.starts_with(prefix) ||
+        !entry.ends_with(".tmp")) {
+      continue;
+    }
+    const std::string_view hex = std::string_view(entry).substr(prefix.size(), 8);
+    if (hex.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+    ::unlink((dir + "/" + entry).c_str());
+  }
+}
+
+void RemoveFile(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) ThrowCreate(name, errno);
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    struct stat st;
+    if (::stat((dir + "/" + entry).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(entry);
+  }
+  ::closedir(d);
+  return names;
+}
+
+void CreateFolders(const std::string& dir) {
+  if (dir.empty()) return;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  const auto slash = dir.find_last_not_of('/') == std::string::npos
+                         ? std::string::npos
+                         : dir.rfind('/', dir.find_last_not_of('/'));
+  if (slash != std::string::npos && slash > 0) CreateFolders(dir.substr(0, slash));
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) ThrowCreate(dir, errno);
 }
 
 void SetCurrentDir(const std::string& dir) {

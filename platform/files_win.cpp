@@ -113,15 +113,22 @@ bool FileExists(const std::string& name) {
          !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string ReadWholeFile(const std::string& name) {
+std::string ReadWholeFile(const std::string& name, std::uint64_t maxBytes) {
   if (name.empty()) ThrowOpen(name, ERROR_FILE_NOT_FOUND);
   // Others may read the file meanwhile; nobody may write it.
   Handle h(::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!h.valid()) ThrowOpen(name, ::GetLastError());
+  // Consoles, pipes and devices are no files to edit; reading them may never end.
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+    throw FileError(OpenFileMessage(name, NotRegularReason()));
+  }
   LARGE_INTEGER size{};
   std::string bytes;
   if (::GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+      throw FileError(OpenFileMessage(name, TooLargeReason(maxBytes)));
+    }
     bytes.reserve(static_cast<std::size_t>(size.QuadPart));
   }
   char buffer[64 * 1024];
@@ -132,8 +139,34 @@ std::string ReadWholeFile(const std::string& name) {
     }
     if (got == 0) break;
     bytes.append(buffer, got);
+    if (bytes.size() > maxBytes) throw FileError(OpenFileMessage(name, TooLargeReason(maxBytes)));
   }
   return bytes;
+}
+
+FileProbe ProbeFile(const std::string& name) {
+  FileProbe probe;
+  if (name.empty()) return probe;
+  Handle h(OpenForAttributes(WideFromUtf8(name)));
+  if (!h.valid()) return probe;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(h.get(), &info)) {
+    probe.kind = FileProbe::Kind::Other;
+    return probe;
+  }
+  // FILETIME counts 100 ns steps from 1601.
+  const std::uint64_t ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                              info.ftLastWriteTime.dwLowDateTime;
+  probe.modified = static_cast<std::int64_t>(ticks / 10000000ULL) - 11644473600LL;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    probe.kind = FileProbe::Kind::Directory;
+  } else if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+    probe.kind = FileProbe::Kind::Other;
+  } else {
+    probe.kind = FileProbe::Kind::Regular;
+    probe.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  }
+  return probe;
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
@@ -176,6 +209,62 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
   if (err != ERROR_SUCCESS) {
     ::DeleteFileW(tempName.c_str());
     ThrowCreate(name, err);
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& name) {
+  if (name.empty()) return;
+  const std::wstring target = FollowLinks(WideFromUtf8(name));
+  const auto sep = LastSeparator(target);
+  const std::wstring dir = sep == std::wstring::npos ? std::wstring() : target.substr(0, sep + 1);
+  const std::wstring base = sep == std::wstring::npos ? target : target.substr(sep + 1);
+  const std::wstring prefix = L"." + base + L".";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((dir + prefix + L"*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring entry = found.cFileName;
+    if (entry.size() != prefix.size() + 12 || entry.compare(0, prefix.size(), prefix) != 0)
+      continue;
+    if (entry.substr(prefix.size(), 8).find_first_not_of(L"0123456789abcdef") != std::wstring::npos)
+      continue;
+    ::DeleteFileW((dir + entry).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+void RemoveFile(const std::string& name) {
+  if (!::DeleteFileW(WideFromUtf8(name).c_str())) {
+    const DWORD err = ::GetLastError();
+    if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) ThrowCreate(name, err);
+  }
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((WideFromUtf8(dir) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(Utf8FromWide(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+void CreateFolders(const std::string& dir) {
+  if (dir.empty()) return;
+  const std::wstring wide = WideFromUtf8(dir);
+  const DWORD attrs = ::GetFileAttributesW(wide.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) return;
+  const auto end = wide.find_last_not_of(L"\\/");
+  const auto sep = end == std::wstring::npos ? std::wstring::npos : wide.find_last_of(L"\\/", end);
+  if (sep != std::wstring::npos && sep > 0 && wide[sep - 1] != L':') {
+    CreateFolders(Utf8FromWide(wide.substr(0, sep)));
+  }
+  if (!::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    ThrowCreate(dir, ::GetLastError());
   }
 }
 

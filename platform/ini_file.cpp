@@ -90,7 +90,7 @@ void CheckName(std::string_view what, std::string_view name, std::string_view fo
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
   if (!FileExists(fileName_)) return;
-  const std::string text = ReadWholeFile(fileName_);
+  const std::string text = ReadWholeFile(fileName_, kMaxSettingsBytes);
   const auto lf = text.find('\n');
   if (lf != std::string::npos && (lf == 0 || text[lf - 1] != '\r')) lineEnd_ = "\n";
   lines_ = StringList::Split(text);

@@ -12,7 +12,8 @@ namespace platform {
 class IniFile {
  public:
   // Reads the file when it exists; a missing file reads as empty.
-  // Throws FileError when the file exists but cannot be read. Lines may end in CR LF,
+  // Throws FileError when the file exists but cannot be read, or is larger than
+  // kMaxSettingsBytes (platform/files.h). Lines may end in CR LF,
   // LF or CR; writes keep an LF-only file's line end and use CR LF otherwise.
   explicit IniFile(std::string fileName);
 

@@ -43,7 +43,7 @@ std::string Extension(std::string_view path, PathStyle style) {
     const char c = path[i];
     if (IsAnyDelim(c, style)) return {};
     if (c == '.') {
-      if (i == 0 || IsPathDelim(path[i - 1], style)) return {};
+      if (i == 0 || IsAnyDelim(path[i - 1], style)) return {};
       return std::string(path.substr(i));
     }
   }

@@ -17,7 +17,8 @@ std::string DirectoryPart(std::string_view path, PathStyle style);
 std::string FileNamePart(std::string_view path, PathStyle style);
 
 // From the last dot to the end, dot included, when no delimiter follows the dot
-// and the dot is neither the first character nor directly after a path delimiter.
+// and the dot is neither the first character nor directly after a delimiter
+// (on Windows "C:.cpp" has none: its name ".cpp" starts with the dot).
 std::string Extension(std::string_view path, PathStyle style);
 
 // True when the name does not depend on the current directory: "/..." on Linux;

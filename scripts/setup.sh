@@ -21,6 +21,7 @@ packages=(
   librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xterm xdotool x11-utils imagemagick tidy locales
+  clang
   gcc-12-locales
   fonts-dejavu-core
 )

@@ -34,6 +34,7 @@ TEST(PathRules, Windows) {
       {"", "", "", ""},
       {"C:a.cpp", "C:", "a.cpp", ".cpp"},  // drive-relative
       {"C:", "C:", "", ""},
+      {"C:.cpp", "C:", ".cpp", ""},  // the name starts with the dot: no extension
       {"\\\\", "\\\\", "", ""},  // the second delimiter follows the first
       {"\\\\server\\share\\f.h", "\\\\server\\share", "f.h", ".h"},
       {"a\\\\b.c", "a\\\\", "b.c", ".c"},             // doubled delimiter: both kept

@@ -15,6 +15,9 @@ MainWindowTest::MainWindowTest()
   qputenv("XDG_CONFIG_HOME", config_.path().string().c_str());
   SetUi(&ui_);
   std::filesystem::create_directory(sources_.path() / u8"мои программы");
+  // Recovery copies go to the user's data folder: a folder of the test's own.
+  savedDataHome_ = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(program_.file("user-data")));
 }
 
 MainWindowTest::~MainWindowTest() {
@@ -23,6 +26,7 @@ MainWindowTest::~MainWindowTest() {
   AppState = TAppState{};
   SetUi(nullptr);
   std::filesystem::current_path(savedCwd_);
+  qputenv("XDG_DATA_HOME", savedDataHome_);
   if (savedConfigHome_.isEmpty()) {
     qunsetenv("XDG_CONFIG_HOME");
   } else {

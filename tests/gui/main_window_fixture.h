@@ -45,6 +45,7 @@ class MainWindowTest : public ::testing::Test {
 
  private:
   std::filesystem::path savedCwd_;
+  QByteArray savedDataHome_;
   QByteArray savedConfigHome_;
 };
 

@@ -18,6 +18,9 @@ class ScriptedUi : public UiSeam {
   std::deque<std::optional<QString>> directoryAnswers;
   SaveQuestionChoice saveAnswer = SaveQuestionChoice::Discard;
   ErrorReportChoice errorAnswer = ErrorReportChoice::Ok;
+  // Answers to the recovery offers, in order; an empty queue answers "Позже".
+  std::deque<RecoveryChoice> recoveryAnswers;
+  std::vector<QString> recoveryOffers;
 
   std::vector<FileDialogRequest> openRequests;
   std::vector<FileDialogRequest> saveRequests;
@@ -48,6 +51,13 @@ class ScriptedUi : public UiSeam {
   SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
     ++saveQuestions;
     return saveAnswer;
+  }
+  RecoveryChoice AskRecover(QWidget*, const QString& text) override {
+    recoveryOffers.push_back(text);
+    if (recoveryAnswers.empty()) return RecoveryChoice::Later;
+    const RecoveryChoice answer = recoveryAnswers.front();
+    recoveryAnswers.pop_front();
+    return answer;
   }
   ExternalChangeChoice AskExternalChange(QWidget*, const QString& text, bool) override {
     externalChangeQuestions.push_back(text);

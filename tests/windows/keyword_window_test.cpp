@@ -282,7 +282,7 @@ TEST_F(KeywordWindowTest, UnreadableFileReportsOnceAndKeepsTheLists) {
 
   form.Button5->click();
   EXPECT_EQ(ui.errorReports.size(), 2);
-  EXPECT_TRUE(form.isVisible()) << "the failed exit leaves the window open";
+  EXPECT_FALSE(form.isVisible()) << "the failed reload is reported once and the window closes";
   EXPECT_EQ(editor.completion, Entries{"for"});
 }
 

@@ -1,0 +1,3 @@
+// Привет, мир
+#include <iostream>
+int main() { return 0; }

@@ -1,0 +1,21 @@
+// Fuzz target: reading recovery copies, which may be cut short by a power cut or damaged.
+#include "app/recovery.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes = AsText(data, size);
+  if (const std::optional<recovery::Copy> copy = recovery::Parse(bytes)) {
+    // What reads as a copy is written back as the same copy.
+    const std::optional<recovery::Copy> again = recovery::Parse(recovery::Serialize(*copy));
+    FUZZ_CHECK(again && again->fileName == copy->fileName && again->text == copy->text &&
+               again->savedAt == copy->savedAt);
+  }
+  // Any text and name make a copy that reads back.
+  const std::size_t cut = size / 3;
+  const recovery::Copy made{std::string(bytes.substr(0, cut)), static_cast<std::int64_t>(size),
+                            std::string(bytes.substr(cut))};
+  const std::optional<recovery::Copy> back = recovery::Parse(recovery::Serialize(made));
+  FUZZ_CHECK(back && back->fileName == made.fileName && back->text == made.text &&
+             back->savedAt == made.savedAt);
+  return 0;
+}
