@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/sample_source.h"
 #include "editor/editor_component.h"
 #include "editor/find_in_editor.h"
 #include "editor/sci_call.h"
@@ -14,26 +15,7 @@
 
 namespace {
 
-// A C++ source of `lines` lines; "total" stands on 3 lines of 8, "Итого" on 1.
-std::string Source(long lines) {
-  static const char* const kBlock[] = {
-      "#include <iostream>",
-      "// Сумма чисел от 1 до n",
-      "int Sum(int n) {",
-      "  int total = 0;",
-      "  for (int i = 1; i <= n; i++) total += i;  /* a < b && c > d */",
-      "  std::cout << \"Итого: \" << total << '\\n';",
-      "  return n;",
-      "}",
-  };
-  std::string text;
-  text.reserve(static_cast<std::size_t>(lines) * 40);
-  for (long i = 0; i < lines; ++i) {
-    text += kBlock[i % 8];
-    text += "\n";
-  }
-  return text;
-}
+std::string Source(long lines) { return bench::SampleSource(lines, "\n"); }
 
 constexpr long kLines = 1'000'000;
 
@@ -77,7 +59,7 @@ void BM_FindNext(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNext)->Unit(benchmark::kMicrosecond);
 
-// Counting every match for "N из M" (375,000 of them).
+// Counting every match for "N из M" (500,000 of them).
 void BM_CountMatches(benchmark::State& state) {
   EditorComponent& editor = Editor();
   EditorSearch search(editor);

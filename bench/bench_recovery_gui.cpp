@@ -9,28 +9,13 @@
 #include "app/app_state.h"
 #include "app/config_files.h"
 #include "app/recovery.h"
+#include "bench/sample_source.h"
 #include "editor/editor_component.h"
 #include "platform/files.h"
 
 namespace {
 
-std::string Source(long lines) {
-  static const char* const kBlock[] = {
-      "#include <iostream>",
-      "// Сумма чисел от 1 до n",
-      "int Sum(int n) {",
-      "  for (int i = 1; i <= n; i++) total += i;  /* a < b && c > d */",
-      "  std::cout << \"Итого: \" << total << '\\n';",
-      "}",
-  };
-  std::string text;
-  text.reserve(static_cast<std::size_t>(lines) * 40);
-  for (long i = 0; i < lines; ++i) {
-    text += kBlock[i % 6];
-    text += "\r\n";
-  }
-  return text;
-}
+std::string Source(long lines) { return bench::SampleSource(lines); }
 
 EditorComponent& Editor() {
   static auto* editor = new EditorComponent();

@@ -11,31 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/sample_source.h"
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
 
 namespace {
 
-// A C++ source of `lines` lines.
-std::string Source(long lines) {
-  static const char* const kBlock[] = {
-      "#include <iostream>",
-      "// Сумма чисел от 1 до n",
-      "int Sum(int n) {",
-      "  int total = 0;",
-      "  for (int i = 1; i <= n; i++) total += i;  /* a < b && c > d */",
-      "  std::cout << \"Итого: \" << total << '\\n';",
-      "  return total;",
-      "}",
-  };
-  std::string text;
-  text.reserve(static_cast<std::size_t>(lines) * 40);
-  for (long i = 0; i < lines; ++i) {
-    text += kBlock[i % 8];
-    text += "\r\n";
-  }
-  return text;
-}
+std::string Source(long lines) { return bench::SampleSource(lines); }
 
 // One line of `bytes` bytes of code.
 std::string LongLine(long bytes) {
