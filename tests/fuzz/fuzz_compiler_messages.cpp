@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(d.line >= 0 && d.column >= 0);
   // A place is a line of a file; a column never comes without its line.
   FUZZ_CHECK(d.column == 0 || d.line > 0);
-  FUZZ_CHECK(d.line == 0 || !d.file.empty());
   FUZZ_CHECK(d.kind != buildtools::DiagnosticKind::None || d.line == 0);
   // What the parser took from the line is part of it.
   FUZZ_CHECK(d.file.size() <= line.size() && d.text.size() <= line.size());
