@@ -6,7 +6,9 @@ set -euo pipefail
 program=$(realpath "$1")
 rounds=${2:-50}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$program" "$rounds"
+  # A display number of its own, away from those that other tests' servers take.
+  exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1280x800x24 -nolisten tcp" \
+    bash "$0" "$program" "$rounds"
 fi
 
 work=$(mktemp -d)
