@@ -309,8 +309,11 @@ TEST(ConsoleRunnerHold, CrashesAreExplainedInPlainRussian) {
       {"recurse", "return Deep(1);", "(SIGSEGV) за "},
       {"abort", "abort();", "(SIGABRT) за 0,"},
       {"ctrlc", "raise(SIGINT); return 0;", "(SIGINT) за 0,"},
+      // The key given for the hold may reach the program's terminal while the program still
+      // runs and be echoed there, as typed-ahead keys are; so its line and the end line are
+      // looked for apart.
       {"exit", "printf(\"\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2\\n\"); return 42;",
-       "Привет\r\nПрограмма завершилась с кодом 42 за 0,"},
+       "Программа завершилась с кодом 42 за 0,"},
   };
   const std::string head =
       "#include <signal.h>\n#include <stdio.h>\n#include <stdlib.h>\n"
@@ -323,6 +326,9 @@ TEST(ConsoleRunnerHold, CrashesAreExplainedInPlainRussian) {
     const PipeRun run = RunWithPipes(Runner({program}, {"--hold"}), "k");
     EXPECT_NE(run.output.find(crash.expected), std::string::npos) << crash.name << run.output;
     EXPECT_NE(run.output.find(kPressKey), std::string::npos) << crash.name << run.output;
+    if (crash.name == "exit") {
+      EXPECT_NE(run.output.find("Привет\r\n"), std::string::npos) << run.output;
+    }
   }
   // The words come from the one table.
   const PipeRun segv = RunWithPipes(Runner({dir.file("null")}, {"--hold"}), "k");
