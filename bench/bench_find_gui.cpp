@@ -79,22 +79,39 @@ void BM_FindBarKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_FindBarKeystroke)->Unit(benchmark::kMillisecond);
 
-// Replace all as one undo step (taken back, untimed, after each run).
+// Replace all as one undo step, each time on the file as just opened (500,000 matches).
 void BM_ReplaceAll(benchmark::State& state) {
   EditorComponent& editor = Editor();
   EditorSearch search(editor);
   const bool regex = state.range(0) != 0;
   const TextFinder finder(Options(regex ? "(tot)(al)" : "total", regex));
   const QString with = regex ? QStringLiteral("\\2\\1") : QStringLiteral("sum");
+  const std::string source = Source(kLines);
   qsizetype replaced = 0;
   for (auto _ : state) {
-    replaced = search.ReplaceAll(finder, with);
     state.PauseTiming();
-    editor.undo();
+    editor.LoadText(source);
     state.ResumeTiming();
+    replaced = search.ReplaceAll(finder, with);
   }
   state.counters["replaced"] = static_cast<double>(replaced);
 }
 BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Taking a replace-all back with one undo.
+void BM_UndoReplaceAll(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const TextFinder finder(Options("total"));
+  const std::string source = Source(kLines);
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.LoadText(source);
+    search.ReplaceAll(finder, QStringLiteral("sum"));
+    state.ResumeTiming();
+    editor.undo();
+  }
+}
+BENCHMARK(BM_UndoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

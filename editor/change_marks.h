@@ -1,6 +1,9 @@
 // Change marks in the gutter: lines changed since the last save, and lines changed and saved.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 class QsciScintillaBase;
 
 // The marks are Scintilla markers, so they follow the lines through later
@@ -21,6 +24,8 @@ class ChangeMarks {
   void Clear();
   // While suspended, edits leave no marks.
   void Suspend(bool suspended);
+  // Marks the lines of the (first, last) ranges, ascending, as changed since the last save.
+  void MarkLineRanges(const std::vector<std::pair<long, long>>& ranges);
 
  private:
   void MarkLines(long first, long last);

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "editor/change_marks.h"
-#include "editor/editor_accessibility.h"
 #include "editor/completion.h"
+#include "editor/editor_accessibility.h"
 #include "editor/editor_commands.h"
 #include "editor/editor_design.h"
 #include "editor/editor_ids.h"
@@ -18,6 +18,7 @@
 #include "editor/gutter.h"
 #include "editor/key_bindings.h"
 #include "editor/lexer_styles.h"
+#include "editor/range_edits.h"
 #include "editor/sci_call.h"
 #include "editor/trailing_trim.h"
 #include "editor/undo_grouping.h"
@@ -255,6 +256,32 @@ void EditorComponent::ReplaceAllText(const std::string& text) {
   SciText(*this, Sb::SCI_APPENDTEXT, static_cast<long>(document.text.size()), document.text.data());
   endUndoAction();
   oneEmptyLine_ = document.oneEmptyLine;
+  FinishEdits();
+}
+
+void EditorComponent::ReplaceRanges(const RangeEdits& edits) {
+  if (edits.Empty()) return;
+  // Every edit costs Scintilla an undo record and notices, and every piece
+  // spans whole lines that it takes out and puts back: a few hundred large
+  // pieces keep half a million replacements within a fraction of a second.
+  constexpr std::size_t kMaxPieces = 256;
+  const std::string_view document(
+      static_cast<const char*>(SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER)),
+      static_cast<std::size_t>(Sci(*this, Sb::SCI_GETLENGTH)));
+  const std::vector<std::pair<long, long>> changed = ChangedLines(document, edits);
+  const std::vector<EditPiece> pieces = JoinEdits(document, edits, kMaxPieces);
+  completion_->Close();
+  // Joined pieces take in lines that stay as they were: the marks go on the changed lines only.
+  changeMarks_->Suspend(true);
+  beginUndoAction();
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+    Sci(*this, Sb::SCI_SETTARGETRANGE, piece->start, piece->end);
+    SciText(*this, Sb::SCI_REPLACETARGET, static_cast<long>(piece->bytes.size()),
+            piece->bytes.data());
+  }
+  endUndoAction();
+  changeMarks_->Suspend(false);
+  changeMarks_->MarkLineRanges(changed);
   FinishEdits();
 }
 

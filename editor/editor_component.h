@@ -11,6 +11,7 @@
 
 class QsciLexerCPP;
 class ChangeMarks;
+class RangeEdits;
 class CompletionController;
 class TrailingSpaceTrimmer;
 class UndoGrouping;
@@ -66,6 +67,10 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   std::size_t CaretLine() const override;
   void SetCompletionItems(const std::vector<std::string>& items) override;
   std::vector<std::string> CompletionItems() const override;
+
+  // Carries out the edits (byte ranges of the document as it is now) as one
+  // undo step; only the lines they change get change marks.
+  void ReplaceRanges(const RangeEdits& edits);
 
   // Replaces the whole text as a file load: not undoable, no change marks, saved state.
   void LoadText(const std::string& text);

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_component.h"
 #include "editor/editor_ids.h"
+#include "editor/range_edits.h"
 #include "editor/sci_call.h"
 
 namespace {
 
 constexpr int kMaxHighlights = 100'000;
 constexpr long kHighlightMarginLines = 50;
-constexpr std::size_t kMaxPieces = 256;
 
 bool LineOnScreen(const QsciScintillaBase& editor, long line) {
   const long first = Sci(editor, Sb::SCI_GETFIRSTVISIBLELINE);
@@ -32,7 +33,7 @@ void CentreLine(QsciScintillaBase& editor, long line) {
   Sci(editor, Sb::SCI_SETFIRSTVISIBLELINE, std::max(0L, shown - half));
 }
 
-EditorSearch::EditorSearch(QsciScintillaBase& editor) : editor_(editor) {
+EditorSearch::EditorSearch(EditorComponent& editor) : editor_(editor) {
   connect(&editor_, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int, int, const char*, int, int, int, int, int, int, int) { stale_ = true; });
   connect(&editor_, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -190,77 +191,25 @@ bool EditorSearch::ReplaceCurrent(const TextFinder& finder, const QString& with)
 
 qsizetype EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with) {
   if (!finder.CanSearch()) return 0;
-  const Utf16Text& utf16 = Text();
-  const QString& text = utf16.Text();
-  const auto lineStart = [&](qsizetype at) {
-    return at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
-  };
-  const auto lineEnd = [&](qsizetype at) {
-    const qsizetype brk = text.indexOf(QLatin1Char('\n'), at);
-    return brk < 0 ? text.size() : brk;
-  };
-  // Matches on runs of neighbouring lines are replaced as one piece: a few
-  // large edits instead of one per match, and only the lines with a match change.
-  struct Piece {
-    long start, end;  // bytes
-    QByteArray bytes;
-  };
-  std::vector<Piece> pieces;
-  qsizetype replaced = 0;
-  qsizetype blockStart = -1, blockEnd = -1, cursor = 0;
-  QString block;
-  const auto closeBlock = [&] {
-    if (blockStart < 0) return;
-    block += QStringView(text).mid(cursor, blockEnd - cursor);
-    pieces.push_back({static_cast<long>(utf16.ToByte(blockStart)),
-                      static_cast<long>(utf16.ToByte(blockEnd)), block.toUtf8()});
-    block.clear();
-  };
-  const bool fixed = !finder.Options().regex;
-  finder.ForEach(text, 0, [&](const TextSpan& span) {
-    if (blockStart < 0 || lineStart(span.start) > blockEnd + 1) {
-      closeBlock();
-      blockStart = lineStart(span.start);
-      cursor = blockStart;
-    }
-    block += QStringView(text).mid(cursor, span.start - cursor);
-    block += fixed ? with : finder.Replacement(text, span, with);
-    cursor = span.end();
-    blockEnd = std::max(lineEnd(span.end()), cursor);
-    ++replaced;
-    return true;
-  });
-  closeBlock();
-  if (pieces.empty()) return 0;
-  if (pieces.size() > kMaxPieces) {
-    // Many thousands of edits cost seconds in the editor (undo records, change marks per edit):
-    // join neighbouring pieces, with the unchanged text between them, into a few hundred.
-    const char* doc =
-        static_cast<const char*>(editor_.SendScintillaPtrResult(Sb::SCI_GETCHARACTERPOINTER));
-    const std::size_t group = (pieces.size() + kMaxPieces - 1) / kMaxPieces;
-    std::vector<Piece> joined;
-    for (std::size_t i = 0; i < pieces.size(); i += group) {
-      Piece piece = std::move(pieces[i]);
-      for (std::size_t j = i + 1; j < std::min(i + group, pieces.size()); ++j) {
-        piece.bytes.append(doc + piece.end, pieces[j].start - piece.end);
-        piece.bytes.append(pieces[j].bytes);
-        piece.end = pieces[j].end;
-      }
-      joined.push_back(std::move(piece));
-    }
-    pieces = std::move(joined);
-  }
-
+  const Utf16Text& text = Text();
+  RangeEdits edits;
+  const QByteArray fixed = with.toUtf8();
+  const bool expands = finder.Options().regex;
+  Utf16Text::Cursor cursor;
+  finder.ForEachReplacement(text.Text(), 0, with,
+                            [&](const TextSpan& span, const QString& replacement) {
+                              const QByteArray bytes = expands ? replacement.toUtf8() : fixed;
+                              const auto start = static_cast<long>(text.ToByte(span.start, cursor));
+                              edits.Add(start, static_cast<long>(text.ToByte(span.end(), cursor)),
+                                        std::string_view(bytes.constData(), bytes.size()));
+                              return true;
+                            });
+  if (edits.Empty()) return 0;
   const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
   const long caretLine = Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret);
   const long caretColumn = Sci(editor_, Sb::SCI_GETCOLUMN, caret);
-  Sci(editor_, Sb::SCI_BEGINUNDOACTION);
-  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-    Sci(editor_, Sb::SCI_SETTARGETRANGE, piece->start, piece->end);
-    SciText(editor_, Sb::SCI_REPLACETARGET, piece->bytes.size(), piece->bytes.constData());
-  }
-  Sci(editor_, Sb::SCI_ENDUNDOACTION);
+  editor_.ReplaceRanges(edits);
   const long line = std::min(caretLine, Sci(editor_, Sb::SCI_GETLINECOUNT) - 1);
   Sci(editor_, Sb::SCI_GOTOPOS, Sci(editor_, Sb::SCI_FINDCOLUMN, line, caretColumn));
-  return replaced;
+  return static_cast<qsizetype>(edits.Edits().size());
 }

@@ -9,6 +9,7 @@
 #include "editor/find_text.h"
 #include "editor/utf16_text.h"
 
+class EditorComponent;
 class QsciScintillaBase;
 
 // Works on the text as the editor shows it (UTF-8, whatever the file's code
@@ -31,7 +32,7 @@ class EditorSearch : public QObject {
   // around the visible lines (and again after each scroll).
   static constexpr qsizetype kHighlightAllLimit = 2'000'000;
 
-  explicit EditorSearch(QsciScintillaBase& editor);
+  explicit EditorSearch(EditorComponent& editor);
 
   // Selects the match the step leads to, wrapping at the ends, and scrolls it
   // into view. False, with the selection unchanged, when there is none.
@@ -56,7 +57,7 @@ class EditorSearch : public QObject {
   void HighlightRange(const TextFinder& finder, qsizetype from, qsizetype to);
   void HighlightVisible();
 
-  QsciScintillaBase& editor_;
+  EditorComponent& editor_;
   Utf16Text text_;
   bool stale_ = true;
   long cachedLength_ = -1;

@@ -98,6 +98,28 @@ void TextFinder::ForEach(const QString& text, qsizetype from,
   }
 }
 
+void TextFinder::ForEachReplacement(
+    const QString& text, qsizetype from, const QString& with,
+    const std::function<bool(const TextSpan&, const QString&)>& visit) const {
+  if (!options_.regex) {
+    ForEach(text, from, [&](const TextSpan& span) { return visit(span, with); });
+    return;
+  }
+  if (!CanSearch()) return;
+  for (qsizetype at = std::max<qsizetype>(from, 0); at <= text.size();) {
+    const QRegularExpressionMatch match =
+        regex_.match(text, at, QRegularExpression::NormalMatch, kNoSubjectCheck);
+    if (!match.hasMatch()) return;
+    const TextSpan span{match.capturedStart(), match.capturedLength()};
+    if (!options_.wholeWord || IsWholeWord(text, span)) {
+      if (!visit(span, ExpandGroups(with, match))) return;
+      at = span.length > 0 ? span.end() : span.start + 1;
+    } else {
+      at = span.start + 1;
+    }
+  }
+}
+
 QString TextFinder::Replacement(const QString& text, const TextSpan& match,
                                 const QString& with) const {
   if (!options_.regex) return with;

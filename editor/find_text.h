@@ -45,6 +45,11 @@ class TextFinder {
   // Calls visit for every match that starts at or after `from`, in order, until it returns false.
   void ForEach(const QString& text, qsizetype from,
                const std::function<bool(const TextSpan&)>& visit) const;
+  // Calls visit for every match from `from` on, in order, with the text that replaces it (see
+  // Replacement), until it returns false. One search per match, where Replacement would search
+  // again.
+  void ForEachReplacement(const QString& text, qsizetype from, const QString& with,
+                          const std::function<bool(const TextSpan&, const QString&)>& visit) const;
   // The text that replaces `match`: `with` as it stands, or for a regular
   // expression with \0..\9 turned into the groups, \n and \t into a line break
   // and a tab, and \\ into one backslash.

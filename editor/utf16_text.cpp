@@ -80,6 +80,14 @@ std::pair<std::size_t, qsizetype> Utf16Text::CharAt(qsizetype at) const {
   return {3, 1};
 }
 
+bool Utf16Text::OneByteEach(Marks::const_iterator mark) const {
+  const auto next = mark + 1;
+  const qsizetype units = (next == marks_.end() ? text_.size() : next->first) - mark->first;
+  const std::size_t bytes = (next == marks_.end() ? bytes_ : next->second) - mark->second;
+  // Every unit stands for at least one byte, so as many bytes as units means one byte each.
+  return static_cast<std::size_t>(units) == bytes;
+}
+
 qsizetype Utf16Text::ToUtf16(std::size_t byte) const {
   byte = std::min(byte, bytes_);
   auto mark = std::upper_bound(marks_.begin(), marks_.end(), byte,
@@ -87,6 +95,7 @@ qsizetype Utf16Text::ToUtf16(std::size_t byte) const {
   --mark;
   qsizetype unit = mark->first;
   std::size_t at = mark->second;
+  if (OneByteEach(mark)) return unit + static_cast<qsizetype>(byte - at);
   while (at < byte) {
     const auto [length, units] = CharAt(unit);
     at += length;
@@ -96,16 +105,34 @@ qsizetype Utf16Text::ToUtf16(std::size_t byte) const {
 }
 
 std::size_t Utf16Text::ToByte(qsizetype utf16) const {
+  Cursor cursor;
+  return ToByte(utf16, cursor);
+}
+
+std::size_t Utf16Text::ToByte(qsizetype utf16, Cursor& cursor) const {
   utf16 = std::clamp<qsizetype>(utf16, 0, text_.size());
-  auto mark = std::upper_bound(marks_.begin(), marks_.end(), utf16,
-                               [](qsizetype u, const auto& m) { return u < m.first; });
-  --mark;
-  qsizetype unit = mark->first;
-  std::size_t at = mark->second;
-  while (unit < utf16) {
-    const auto [length, units] = CharAt(unit);
-    at += length;
-    unit += units;
+  if (utf16 < cursor.unit || utf16 - cursor.unit > kStep) {
+    auto mark = std::upper_bound(marks_.begin(), marks_.end(), utf16,
+                                 [](qsizetype u, const auto& m) { return u < m.first; });
+    --mark;
+    if (utf16 < cursor.unit || mark->first > cursor.unit) {
+      if (OneByteEach(mark)) {
+        cursor = {utf16, mark->second + static_cast<std::size_t>(utf16 - mark->first)};
+        return cursor.byte;
+      }
+      cursor = {mark->first, mark->second};
+    }
   }
-  return at;
+  const char16_t* units = reinterpret_cast<const char16_t*>(text_.constData());
+  while (cursor.unit < utf16) {
+    if (units[cursor.unit] < 0x80) {
+      ++cursor.unit;
+      ++cursor.byte;
+      continue;
+    }
+    const auto [length, count] = CharAt(cursor.unit);
+    cursor.byte += length;
+    cursor.unit += count;
+  }
+  return cursor.byte;
 }

@@ -50,6 +50,29 @@ TEST_F(ChangeMarksTest, EditsMarkLinesAndSavingTurnsThemGreen) {
   EXPECT_EQ(Marks(), "..");
 }
 
+// Deleted lines hand their marks to the line that stays, which may then hold a mark several
+// times; saving and editing must still leave each line one colour.
+TEST_F(ChangeMarksTest, LinesJoinedByADeletionStillTurnGreenOnSave) {
+  editor->LoadText("a\nb\nc\nd\n");
+  for (int line = 0; line < 3; ++line) {
+    PutCaret(line, 1);
+    QTest::keyClicks(editor.get(), "x");
+  }
+  editor->MarkSaved();
+  for (int line = 0; line < 3; ++line) {
+    PutCaret(line, 2);
+    QTest::keyClicks(editor.get(), "y");
+  }
+  EXPECT_EQ(Marks(), "mmm.");
+  Call(Sb::SCI_DELETERANGE, 3, 8);  // "axy\nbxy\ncxy" becomes "axy"
+  EXPECT_EQ(Marks(), "m.");
+  editor->MarkSaved();
+  EXPECT_EQ(Marks(), "s.");
+  PutCaret(0, 0);
+  QTest::keyClicks(editor.get(), "z");
+  EXPECT_EQ(Marks(), "m.");
+}
+
 TEST_F(ChangeMarksTest, TheMarksHaveTheirColoursInTheChangeMargin) {
   const long mask = Call(Sb::SCI_GETMARGINMASKN, editor_ids::kChangeMargin);
   EXPECT_EQ(mask, (1L << kModifiedMarker) | (1L << kSavedMarker));

@@ -4,6 +4,7 @@
 #include "editor/find_in_editor.h"
 #include "editor/find_text.h"
 #include "editor/go_to_line.h"
+#include "editor/range_edits.h"
 #include "editor/utf16_text.h"
 #include "editor_fixture.h"
 
@@ -121,6 +122,59 @@ TEST(Utf16TextTest, PositionsMapBothWaysOverEveryKindOfByte) {
   EXPECT_EQ(text.ToUtf16(6u * 1500 + 3), 3 * 1500 + 2);
 }
 
+// The cursor form goes on from the last answer, and plain runs convert without a scan: both must
+// give ToByte's answers, forwards, after a jump back, and across runs of every kind.
+TEST(Utf16TextTest, ConversionsGoingOnFromACursorAgreeWithFreshOnes) {
+  std::string bytes;
+  for (int i = 0; i < 400; ++i) bytes += "plain ascii only ";  // whole runs of one byte per unit
+  for (int i = 0; i < 300; ++i) bytes += "ж\xF0\x9F\x98\x80\xFFq";
+  for (int i = 0; i < 400; ++i) bytes += "tail ";
+  Utf16Text text;
+  text.Assign(bytes);
+  std::vector<qsizetype> positions;
+  for (qsizetype at = 0; at <= text.Text().size(); at += 7) positions.push_back(at);
+  positions.push_back(3);  // back to the start
+  positions.push_back(text.Text().size() + 5);
+  Utf16Text::Cursor cursor;
+  for (const qsizetype at : positions) {
+    // Not inside a surrogate pair: a position there moves to the pair's end, which both do.
+    EXPECT_EQ(text.ToByte(at, cursor), text.ToByte(at)) << at;
+    const std::size_t byte = text.ToByte(at);
+    EXPECT_EQ(text.ToByte(text.ToUtf16(byte)), byte) << at;
+  }
+  EXPECT_EQ(text.ToByte(6800), 6800u);  // inside the plain run
+  EXPECT_EQ(text.ToUtf16(6800), 6800);
+}
+
+// Many edits joined into few pieces change the document exactly as the edits one by one would,
+// and only the lines with an edit count as changed.
+TEST(RangeEditsTest, JoinedPiecesAndChangedLines) {
+  const std::string document = "a1\nkeep\nb22\nc3\nkeep\nd4";
+  RangeEdits edits;
+  edits.Add(1, 2, "X");      // a1 -> aX
+  edits.Add(9, 11, "Y\nZ");  // b22 -> bY, Z (a line more)
+  edits.Add(11, 14, "");     // "\nc3" removed: a line less
+  edits.Add(21, 21, "!");    // d4 -> d!4
+  std::string expected = document;
+  for (auto edit = edits.Edits().rbegin(); edit != edits.Edits().rend(); ++edit) {
+    expected.replace(static_cast<std::size_t>(edit->start),
+                     static_cast<std::size_t>(edit->end - edit->start), edits.With(*edit));
+  }
+  ASSERT_EQ(expected, "aX\nkeep\nbY\nZ\nkeep\nd!4");
+  for (const std::size_t maxPieces : {1u, 2u, 3u, 4u, 100u}) {
+    const std::vector<EditPiece> pieces = JoinEdits(document, edits, maxPieces);
+    EXPECT_LE(pieces.size(), maxPieces);
+    std::string result = document;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+      result.replace(static_cast<std::size_t>(piece->start),
+                     static_cast<std::size_t>(piece->end - piece->start), piece->bytes);
+    }
+    EXPECT_EQ(result, expected) << maxPieces;
+  }
+  const std::vector<std::pair<long, long>> lines = {{0, 0}, {2, 3}, {5, 5}};
+  EXPECT_EQ(ChangedLines(document, edits), lines);
+}
+
 TEST(GoToLineTest, OutOfRangeNumbersGoToTheEnds) {
   const struct {
     long long requested;
@@ -221,6 +275,10 @@ TEST_F(EditorSearchTest, ReplaceAllOverManyLinesKeepsTheLinesBetweenTheMatches) 
   EditorSearch search(*editor);
   EXPECT_EQ(search.ReplaceAll(TextFinder(Opt("СЧЁТ")), QStringLiteral("итог")), 500);
   EXPECT_EQ(Raw(), after);
+  // The 500 edits are carried out as fewer, larger ones; still only their lines are marked.
+  for (long line = 0; line < 1500; ++line) {
+    EXPECT_EQ(HasMarker(line, editor_ids::kModifiedMarker), line % 3 == 0) << line;
+  }
   editor->undo();
   EXPECT_EQ(Raw(), before);
 }
