@@ -1,6 +1,8 @@
 // File-system operations on Windows with UTF-16 names: whole-file read, safe replacing write,
 // current directory.
 #include <windows.h>
+// after windows.h
+#include <aclapi.h>
 
 #include <random>
 
@@ -81,7 +83,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& tempName) {
     wchar_t suffix[16];
     ::wsprintfW(suffix, L"%08x", static_cast<unsigned>(rd()));
     tempName = dir + L"." + base + L"." + suffix + L".tmp";
-    HANDLE h = ::CreateFileW(tempName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = ::CreateFileW(tempName.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
   }
@@ -100,6 +102,34 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     left -= written;
   }
   return true;
+}
+
+// Gives the new file what the old one had beyond its bytes: its attributes (hidden, archive...)
+// and its access rights, explicit entries kept and inherited ones taken from the folder again.
+// Best effort, as ReplaceFileW's merge: a file whose rights cannot be read is saved all the same.
+void CopyAttributesAndRights(const std::wstring& from, DWORD attrs, HANDLE to) {
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (basic.FileAttributes != 0) {
+    ::SetFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic);
+  }
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (::GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &sd) != ERROR_SUCCESS) {
+    return;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (dacl && ::GetSecurityDescriptorControl(sd, &control, &revision)) {
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    ::SetSecurityInfo(to, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+  }
+  ::LocalFree(sd);
 }
 
 }  // namespace
@@ -194,15 +224,17 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
 
   DWORD err = ERROR_SUCCESS;
   if (!WriteAll(h.get(), bytes) || !::FlushFileBuffers(h.get())) err = ::GetLastError();
+  if (err == ERROR_SUCCESS && exists) CopyAttributesAndRights(target, attrs, h.get());
   if (!h.Close() && err == ERROR_SUCCESS) err = ::GetLastError();
   if (err == ERROR_SUCCESS) {
-    // ReplaceFileW keeps the old file's attributes and security; where it cannot
-    // work (some network shares) a plain replacing move still swaps the content whole.
-    const bool replaced =
-        exists && ::ReplaceFileW(target.c_str(), tempName.c_str(), nullptr,
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-    if (!replaced && !::MoveFileExW(tempName.c_str(), target.c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // A replacing move swaps the content in with one rename: the name never goes missing, so a
+    // program ended at any moment leaves the old file or the new one. (Wine's ReplaceFileW moves
+    // the old file away first and the new one in after.) ReplaceFileW is the way left where the
+    // move is refused, as for a file that another program holds open.
+    if (!::MoveFileExW(tempName.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
+        !(exists && ::ReplaceFileW(target.c_str(), tempName.c_str(), nullptr,
+                                   REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))) {
       err = ::GetLastError();
     }
   }

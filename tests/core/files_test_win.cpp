@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "app/app_state.h"
 #include "buildtools/save_file.h"
@@ -118,6 +120,38 @@ TEST(WinFiles, FailedReplaceLeavesOldFileAndNoTemporary) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir), expected);
   }
+}
+
+// A save swaps the new content in with one step: someone looking at the name all the while never
+// finds it missing (a program ended in such a gap would leave no file at all), and nothing but the
+// file stays in the folder. Hidden and archive attributes stay as they were.
+TEST(WinFiles, ReplaceNeverLeavesTheNameMissing) {
+  TempDir temp;
+  const std::string dir = temp.file("Мои программы");
+  fs::create_directory(PathOf(dir));
+  const std::string file = dir + "\\Привет мир.cpp";
+  const std::wstring wide = WideFromUtf8(file);
+  Write(file, kOld);
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), kept));
+  std::atomic<bool> done{false};
+  std::atomic<int> looks{0};
+  std::atomic<int> missing{0};
+  std::thread watcher([&] {
+    while (!done) {
+      if (::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) ++missing;
+      ++looks;
+    }
+  });
+  for (int i = 0; i < 300 && missing == 0; ++i) {
+    platform::WriteWholeFile(file, i % 2 == 0 ? kNew : kOld);
+  }
+  done = true;
+  watcher.join();
+  EXPECT_GT(looks, 0);
+  EXPECT_EQ(missing, 0) << "the name was missing while the file was being replaced";
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"Привет мир.cpp"});
+  EXPECT_EQ(::GetFileAttributesW(wide.c_str()) & kept, kept);
 }
 
 // Reading lets others read at the same time, but not write.
