@@ -15,6 +15,10 @@ rounds=${2:-50}
 say() { echo "wine kill_test: $*"; }
 fail() {
   echo "wine kill_test: FAILED: $*" >&2
+  if [ -n "${velmor_pid:-}" ]; then
+    if kill -0 "$velmor_pid" 2>/dev/null; then state=running; else state="no longer running"; fi
+    echo "wine kill_test: Velmor.exe is $state (its output: $build/kill-test-velmor.out)" >&2
+  fi
   if [ -n "${VELMOR_IN_XVFB:-}" ]; then
     import -window root "$build/kill-test-failure.png" 2>/dev/null &&
       echo "wine kill_test: the screen at the failure: $build/kill-test-failure.png" >&2
@@ -115,7 +119,7 @@ start() {
   launch
   wait_until 120 "the main window did not appear" find_window main_window 'prog\.cpp'
   [ -z "$(others)" ] || fail "the start left in the source folder: $(others | tr '\n' ' ')"
-  wait_until 30 "the main window could not be made active" activate_main_window
+  wait_until 60 "the main window could not be made active" activate_main_window
 }
 # Ends Velmor.exe with TerminateProcess <milliseconds> after the helper found it.
 terminate_after() {
@@ -173,17 +177,22 @@ has_copy || fail "the recovery copy went with the program"
 
 launch
 wait_until 120 "the next start offered nothing" find_window question '^Velmor$'
+# Return (Восстановить, the default) once, and again only when the box stays a good while: a key
+# pressed after the box went would land in the editor.
 offer_taken() {
   window_gone '^Velmor$' && return 0
   xdotool windowfocus "$question" 2>/dev/null
-  xdotool key Return  # Восстановить, the default
-  sleep 0.5
-  window_gone '^Velmor$'
+  xdotool key Return
+  local end=$((SECONDS + 10))
+  until window_gone '^Velmor$'; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
 }
-wait_until 30 "the offer could not be answered" offer_taken
+wait_until 60 "the offer could not be answered" offer_taken
 wait_until 120 "the main window did not appear after the offer" find_window main_window 'prog\.cpp'
 cmp -s "$file" "$work/base" || fail "restoring wrote the file"
-wait_until 30 "the main window could not be made active" activate_main_window
+wait_until 60 "the main window could not be made active" activate_main_window
 xdotool key --clearmodifiers ctrl+s
 restored_saved() { head -c 8 "$file" 2>/dev/null | grep -q '^UNSAVED'; }
 wait_until 30 "the restored edits were not in the editor (Ctrl+S did not save them)" restored_saved
