@@ -153,7 +153,7 @@ for round in $(seq "$rounds"); do
   # Type and save as fast as the program takes it; the helper ends it at a random moment.
   (while :; do xdotool key --delay 0 x ctrl+s 2>/dev/null || break; done) &
   typist=$!
-  terminate_after $((RANDOM % 1500 + 100))
+  terminate_after $((RANDOM % 1000 + 100))
   kill "$typist" 2>/dev/null || true
   wait "$typist" 2>/dev/null || true
   check_file "$round"
