@@ -51,8 +51,10 @@ std::string CheckBody(std::string_view body) {
       FUZZ_CHECK(body.substr(i).starts_with("\">"));
       i += 2;
     } else if (c == '&') {
-      const char* entity = rest.starts_with("&amp;") ? "&" : rest.starts_with("&lt;") ? "<"
-                           : rest.starts_with("&gt;") ? ">" : nullptr;
+      const char* entity = rest.starts_with("&amp;")  ? "&"
+                           : rest.starts_with("&lt;") ? "<"
+                           : rest.starts_with("&gt;") ? ">"
+                                                      : nullptr;
       FUZZ_CHECK(entity != nullptr);
       shown += entity;
       i += entity[0] == '&' ? 5 : 4;
@@ -93,11 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(from != std::string_view::npos && text.ends_with(preEnd));
   const std::size_t bodyStart = from + preStart.size();
   FUZZ_CHECK(bodyStart <= text.size() - preEnd.size());
-  const std::string shown = CheckBody(text.substr(bodyStart, text.size() - preEnd.size() - bodyStart));
+  const std::string shown =
+      CheckBody(text.substr(bodyStart, text.size() - preEnd.size() - bodyStart));
 
   const long length = Sci(editor, Sb::SCI_GETLENGTH);
-  const long lines = length == 0 ? static_cast<long>(editor.LineCount())
-                                 : Sci(editor, Sb::SCI_GETLINECOUNT);
+  const long lines =
+      length == 0 ? static_cast<long>(editor.LineCount()) : Sci(editor, Sb::SCI_GETLINECOUNT);
   FUZZ_CHECK(static_cast<long>(std::count(shown.begin(), shown.end(), '\n')) == lines);
 
   const char* document =
