@@ -23,7 +23,8 @@ class EditorAccessible : public QAccessibleWidget, public QAccessibleTextInterfa
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
 
-  // QAccessibleTextInterface
+  // QAccessibleTextInterface (the widget's text(QAccessible::Text) stays as it is)
+  using QAccessibleWidget::text;
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
   int selectionCount() const override;
   void addSelection(int startOffset, int endOffset) override;

@@ -75,7 +75,7 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   // Replaces the whole text as a file load: not undoable, no change marks, saved state.
   void LoadText(const std::string& text);
   // After the text was written to disk: modified-line marks become saved-line marks.
-  void MarkSaved();
+  void MarkSaved() override;
 
   // Font size in points of every style; any integer is passed on unchanged.
   int FontSize() const { return fontSize_; }

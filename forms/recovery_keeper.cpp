@@ -96,12 +96,19 @@ void RecoveryKeeper::WriteNow() {
   quiet_.stop();
   longest_.stop();
   if (!changed_ || !editor_.isModified()) return;
+  std::exception_ptr error;
   if (pending_.valid()) {
     if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       quiet_.start(kQuietMs);  // the last copy is still being written: try again soon
       return;
     }
-    pending_.get();  // reports the error of the last write
+    try {
+      pending_.get();
+      failing_ = false;
+    } catch (...) {
+      if (!failing_) error = std::current_exception();
+      failing_ = true;
+    }
   }
   changed_ = false;
   recovery::Store* store = &Store();
@@ -110,10 +117,22 @@ void RecoveryKeeper::WriteNow() {
                  [store, copy = recovery::Copy{AppState.CurrentFile, Now(), editor_.WholeText()}] {
                    store->Write(copy);
                  });
+  if (error) std::rethrow_exception(error);
+}
+
+void RecoveryKeeper::WaitUntilWritten() {
+  if (pending_.valid()) pending_.wait();
 }
 
 void RecoveryKeeper::WaitForWrite() {
-  if (pending_.valid()) pending_.get();
+  if (!pending_.valid()) return;
+  try {
+    pending_.get();
+    failing_ = false;
+  } catch (...) {
+    failing_ = true;
+    throw;
+  }
 }
 
 void RecoveryKeeper::DropOwnCopy() {

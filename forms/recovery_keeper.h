@@ -34,11 +34,15 @@ class RecoveryKeeper : public QObject {
 
   // Starts writing the copy when the text changed since the last one and is
   // unsaved. The text is taken here; writing it (and flushing it to disk, which on
-  // a large text takes long) runs on a thread of its own, so typing goes on. An
-  // error of that write is reported by the next WriteNow or WaitForWrite.
+  // a large text takes long) runs on a thread of its own, so typing goes on. The
+  // error of a write is thrown by the next WriteNow, which still starts its own
+  // write; while the writes keep failing only the first error is thrown, so that
+  // a folder that cannot be written is reported once, not at every pause in typing.
   void WriteNow();
   // Waits until a copy being written is on disk. Throws what that write threw.
   void WaitForWrite();
+  // Waits until a copy being written is on disk or has failed; its result stays for WriteNow.
+  void WaitUntilWritten();
   // The unsaved text is given up (the user answered "Нет" at exit): the copy goes.
   void Forget();
   // Offers each copy left by an editor that is no longer running, once.
@@ -61,6 +65,7 @@ class RecoveryKeeper : public QObject {
   QTimer quiet_;
   QTimer longest_;
   bool changed_ = false;
+  bool failing_ = false;  // the last write failed, and that was reported
   std::unique_ptr<recovery::Store> store_;
   std::future<void> pending_;  // the copy being written
 };

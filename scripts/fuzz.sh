@@ -10,7 +10,7 @@ jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-      -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF -DVELMOR_FUZZ=ON "${launcher[@]}" >/dev/null
+      -DVELMOR_GUI=ON -DVELMOR_BENCH=OFF -DVELMOR_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzzers
 
 artifacts=$PWD/build-fuzz/artifacts
@@ -21,7 +21,12 @@ for corpus in tests/fuzz/corpus/*/; do
   fuzzer=build-fuzz/tests/fuzz/fuzz_$name
   [ -x "$fuzzer" ] || { echo "fuzz.sh: no fuzzer for corpus $name" >&2; status=1; continue; }
   found=$(mktemp -d)  # new inputs go here, not into the source tree
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+  leaks=1
+  # Qt and fontconfig keep caches for the process's lifetime, which the leak check takes for leaks.
+  [ "$name" = html_export ] && leaks=0
+  if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=$leaks \
+        "$fuzzer" -detect_leaks=$leaks -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=0 \
         -artifact_prefix="$artifacts/$name-" "$found" "$corpus" >"$found.log" 2>&1; then
     status=1
     echo "fuzz.sh: $name failed:" >&2

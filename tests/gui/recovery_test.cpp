@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
+#include "forms/command_runner.h"
 #include "forms/recovery_keeper.h"
 #include "forms/unit1.h"
 #include "platform/files.h"
@@ -78,6 +79,42 @@ TEST_F(RecoveryTest, CopyIsWrittenOnlyForUnsavedChangesAndGoesWhenSaved) {
   ASSERT_EQ(Copies().size(), 1u);
   form.Action(QStringLiteral("MenuItem21"))->trigger();  // save
   EXPECT_TRUE(Copies().empty()) << "saved: nothing left to recover";
+}
+
+// A folder that cannot take the copies is reported once for a run of failed writes, not at every
+// pause in typing; the writes go on, and once one has worked a new failure is reported again.
+TEST_F(RecoveryTest, CopiesThatCannotBeWrittenAreReportedOncePerRunOfFailures) {
+  TForm1& form = Start();
+  RecoveryKeeper& keeper = *form.Recovery();
+  const auto block = [&] {
+    fs::remove_all(Folder());
+    fs::create_directories(fs::path(Folder()).parent_path());
+    WriteBytes(fs::path(Folder()), "a file where the folder should be");
+  };
+  const auto edit = [&](const char* text) {
+    form.SynEdit1->SetWholeText(text);
+    RunGuarded(&form, [&] { keeper.WriteNow(); });
+    keeper.WaitUntilWritten();
+  };
+  block();
+  edit("a");  // fails in the background
+  EXPECT_TRUE(ui_.errorReports.empty());
+  edit("b");
+  EXPECT_EQ(ui_.errorReports.size(), 1u);
+  edit("c");
+  edit("d");
+  EXPECT_EQ(ui_.errorReports.size(), 1u) << "reported once while the writes keep failing";
+
+  fs::remove(fs::path(Folder()));
+  edit("e");  // takes the last failure quietly; this write works
+  edit("f");
+  ASSERT_EQ(Copies().size(), 1u);
+  block();
+  edit("g");
+  edit("h");
+  EXPECT_EQ(ui_.errorReports.size(), 2u) << "a new run of failures is reported again";
+  fs::remove(fs::path(Folder()));
+  keeper.Forget();
 }
 
 TEST_F(RecoveryTest, ClosingKeepsTheCopyOnlyWhenTheClosingIsCancelled) {
