@@ -95,6 +95,13 @@ FindBar::FindBar(EditorComponent& editor, QWidget* parent)
   grid->addWidget(ReplaceRow, 1, 0, 1, 3);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 2);
+  // Tab goes from the search text to the replacement, as in every editor's replace box; the
+  // buttons and options follow. Hidden widgets (the replace row in find mode) are skipped.
+  QWidget* const tabOrder[] = {FindEdit,  ReplaceEdit, previous, next,       MatchCase,
+                               WholeWord, Regex,       replace,  replaceAll, close};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
   // The labels line up with the fields above and below.
   replaceLabel->setMinimumWidth(findLabel->sizeHint().width());
   findLabel->setMinimumWidth(replaceLabel->sizeHint().width());

@@ -25,7 +25,7 @@ fail() {
 if [ -z "${VELMOR_IN_XVFB:-}" ]; then
   bash scripts/build-windows-exe.sh "$build"
   command -v xvfb-run >/dev/null || fail "xvfb-run not found (scripts/setup.sh installs xvfb)"
-  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp" \
+  exec xvfb-run -a -s "-screen 0 1440x900x24 -nolisten tcp -noreset" \
     env VELMOR_IN_XVFB=1 bash "$0" "$build"
 fi
 

@@ -21,7 +21,7 @@ if [ -z "${VELMOR_WINE_STAGE:-}" ]; then
   command -v xvfb-run >/dev/null || fail "xvfb-run not found (scripts/setup.sh installs xvfb)"
   # A console made with a new window has a keyboard and a screen only on a display;
   # without one "pause" returns at once and the script's output is nowhere to be read.
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
     env VELMOR_WINE_STAGE=1 bash "$0" "$build"
 fi
 

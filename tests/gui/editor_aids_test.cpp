@@ -120,6 +120,8 @@ TEST_F(EditorAidsTest, ReplaceAllIsOneUndoStepAndSavesAsCp866) {
   Key(form.SynEdit1, Qt::Key_H, Qt::ControlModifier);
   ASSERT_FALSE(bar.ReplaceRow->isHidden());
   bar.FindEdit->setText(QStringLiteral("СЧЁТ"));
+  Key(bar.FindEdit, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), bar.ReplaceEdit) << "Tab leads to the replacement";
   bar.ReplaceEdit->setText(QStringLiteral("сумма"));
   bar.findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"))->click();
   EXPECT_EQ(Result(), QStringLiteral("Заменено: 2"));

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Kills the real program from outside (SIGKILL) while it saves a large file over and over,
 # and while it holds unsaved edits, then checks what is on disk and what the next start offers.
-#   tests/gui/kill_test.sh PROGRAM [ROUNDS]     (runs itself under xvfb-run when no display is set)
+#   tests/gui/kill_test.sh PROGRAM [ROUNDS]     (on an Xvfb display of its own)
 set -euo pipefail
 program=$(realpath "$1")
 rounds=${2:-50}
-if [ -z "${DISPLAY:-}" ]; then
-  # A display number of its own, away from those that other tests' servers take.
-  exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1280x800x24 -nolisten tcp" \
-    bash "$0" "$program" "$rounds"
-fi
 
 work=$(mktemp -d)
-trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb_pid=
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# A display of its own, whatever display the caller has: Xvfb picks a free number itself and
+# writes it once it takes connections. -noreset: by default the server resets whenever its last
+# client has gone, as after each kill here, and a client connecting then is refused.
+Xvfb -displayfd 5 -nolisten tcp -noreset -screen 0 1280x800x24 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 300); do
+  grep -q . "$work/display" 2>/dev/null && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q . "$work/display" || { echo "kill_test: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$work/display")
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work LC_ALL=C.UTF-8
 recovery=$XDG_DATA_HOME/Velmor/recovery
 mkdir -p "$work/src"
@@ -21,14 +30,20 @@ file=$work/src/prog.cpp
 awk 'BEGIN { for (i = 0; i < 60000; i++) printf "int value%06d = %d; // line\r\n", i, i }' > "$file"
 cp "$file" "$work/base"
 
-fail() { echo "kill_test: $*" >&2; exit 1; }
+fail() {
+  echo "kill_test: $*" >&2
+  kill -0 "$xvfb_pid" 2>/dev/null || echo "kill_test: the Xvfb server on $DISPLAY has ended" >&2
+  tail -20 "$work/xvfb.log" >&2
+  exit 1
+}
 temporaries() { find "$work/src" -name '.prog.cpp.*.tmp' | wc -l; }
 
 # Starts the program on the file and waits for its window; sets pid and win.
 start() {
   "$program" "$file" >/dev/null 2>&1 &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name 'prog\.cpp') || fail "no window"
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name 'prog\.cpp') ||
+    fail "round ${round:-}: no window"
   win=${win%%$'\n'*}
   xdotool windowfocus --sync "$win" 2>/dev/null || true
 }

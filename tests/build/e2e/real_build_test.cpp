@@ -81,7 +81,10 @@ class VirtualDisplay : public ::testing::Environment {
     ::posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const Argv argv{"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
+    // -noreset: the server would reset each time its last client (a terminal) has gone, and
+    // refuse the clients that connect meanwhile.
+    const Argv argv{"Xvfb",     "-displayfd", "3", "-nolisten",  "tcp",
+                    "-noreset", "-screen",    "0", "1024x768x24"};
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -165,8 +168,7 @@ class RealBuildTest : public ::testing::Test {
   BuildControls Controls(bool strip, bool compress) {
     return BuildControls{
         editor_, *process_, strip, compress, [this](const std::string& text) { status_ = text; },
-        [] {},
-        {}};
+        [] {},   {}};
   }
 
   static bool WaitForFile(const fs::path& file) {
