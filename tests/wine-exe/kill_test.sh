@@ -30,7 +30,7 @@ if [ -z "${VELMOR_IN_XVFB:-}" ]; then
   bash scripts/build-windows-exe.sh "$build"
   command -v xvfb-run >/dev/null || fail "xvfb-run not found (scripts/setup.sh installs xvfb)"
   # A display number away from those that other tests' servers take.
-  exec xvfb-run -a -n $((700 + $$ % 200)) -s "-screen 0 1440x900x24 -nolisten tcp" \
+  exec xvfb-run -a -n $((700 + $$ % 200)) -s "-screen 0 1440x900x24 -nolisten tcp -noreset" \
     env VELMOR_IN_XVFB=1 bash "$0" "$build" "$rounds"
 fi
 
