@@ -53,8 +53,11 @@ class HeldRunTest : public ::testing::Test {
     process->Execute();
     HoldConsole console;
     const auto until = Clock::now() + kBound;
+    // The console is answered only once the wait has ended (or, past the bound, to end a wait
+    // that would otherwise last until the key): the runner writes its end line just after it
+    // has told the editor, and an answer polled in between would look like a wait for the key.
     process->WaitOnExit([&] {
-      if (Clock::now() < until) console.Poll();
+      if (Clock::now() >= until) console.Poll();
     });
     waitEndedFirst = !console.Answered();
     while (!console.Answered() && Clock::now() < until) {
