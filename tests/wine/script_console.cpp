@@ -2,27 +2,12 @@
 #include "tests/wine/script_console.h"
 
 #include <windows.h>
-// After windows.h, whose types it uses (a separate block keeps include sorting from moving it).
-#include <tlhelp32.h>
 
 #include "platform/win_text.h"
+#include "tests/wine/console_access.h"
 
 namespace winetest {
 namespace {
-
-// The processes this one started that are still alive.
-std::vector<DWORD> Children() {
-  std::vector<DWORD> ids;
-  HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL ok = ::Process32FirstW(snap, &entry); ok; ok = ::Process32NextW(snap, &entry)) {
-    if (entry.th32ParentProcessID == ::GetCurrentProcessId()) ids.push_back(entry.th32ProcessID);
-  }
-  ::CloseHandle(snap);
-  return ids;
-}
 
 // What the console shows, as characters: the code page of the bytes is ours to choose.
 std::string Cp866(const std::wstring& text) {
@@ -35,27 +20,6 @@ std::string Cp866(const std::wstring& text) {
   return bytes;
 }
 
-HANDLE OpenConsole(const wchar_t* name) {
-  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-void PressEnter() {
-  HANDLE in = OpenConsole(L"CONIN$");
-  if (in == INVALID_HANDLE_VALUE) return;
-  INPUT_RECORD keys[2]{};
-  for (int i = 0; i < 2; ++i) {
-    keys[i].EventType = KEY_EVENT;
-    keys[i].Event.KeyEvent.bKeyDown = i == 0;
-    keys[i].Event.KeyEvent.wRepeatCount = 1;
-    keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-    keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
-  }
-  DWORD written = 0;
-  ::WriteConsoleInputW(in, keys, 2, &written);
-  ::CloseHandle(in);
-}
-
 }  // namespace
 
 ScriptConsole::ScriptConsole(std::string lastLine) : lastLine_(std::move(lastLine)) {}
@@ -63,7 +27,7 @@ ScriptConsole::ScriptConsole(std::string lastLine) : lastLine_(std::move(lastLin
 void ScriptConsole::Poll() {
   // Attaching to a console is not cheap: look at it on every tenth call only.
   if (answered_ || polls_++ % 10 != 0) return;
-  for (const DWORD id : Children()) {
+  for (const DWORD id : ChildProcesses()) {
     if (TryConsoleOf(id)) return;
   }
 }
@@ -96,7 +60,7 @@ bool ScriptConsole::TryConsoleOf(unsigned long processId) {
     if (ready) {
       lines_.clear();
       for (const auto& line : screen) lines_.push_back(Cp866(line));
-      PressEnter();
+      PressEnterInConsole();
       answered_ = true;
     }
   }
