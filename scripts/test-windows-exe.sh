@@ -77,16 +77,8 @@ export VELMOR_STANDIN_FAIL='C:\standin-fail'
 export WINEPATH='C:\Standins'
 
 # --- Helpers.
-# wait_until <seconds> <what> <command...>: polls the command; fails the stage when time runs out.
-wait_until() {
-  local limit=$1 what=$2
-  shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$what (waited ${limit} s)"
-    sleep 0.2
-  done
-}
+# shellcheck source=scripts/wine-window.sh
+. "$root/scripts/wine-window.sh"
 size_of() { if [ -f "$1" ]; then wc -c <"$1"; else echo 0; fi; }
 line_count() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
 # same_bytes <expected> <actual> <what>: byte-for-byte comparison naming the first differing offset.
@@ -108,22 +100,7 @@ same_bytes() {
        "$((expected_size < actual_size ? expected_size : actual_size)):" \
        "one ends there ($expected_size bytes expected, $actual_size found)"
 }
-# Sends keys to the main window. Wine gives keys only to its active window, and an X focus change
-# does not activate an unmanaged window once another (a console) was active: a click does, as on
-# Windows. It goes to an empty spot of the toolbar panel, right of "F-", where it changes nothing,
-# and is repeated until Wine draws the title bar as active (blue, not gray).
-caption_is_active() {
-  local pixel
-  pixel=$(import -window root -crop 1x1+600+8 +repage -depth 8 txt:- 2>/dev/null | tail -1)
-  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  [ $((BASH_REMATCH[3] - BASH_REMATCH[1])) -gt 80 ]
-}
-activate_main_window() {
-  xdotool windowfocus "$main_window" 2>/dev/null
-  xdotool mousemove 1000 55 click 1
-  sleep 0.2
-  caption_is_active
-}
+# Sends keys to the main window, made active first (see scripts/wine-window.sh).
 press() {
   wait_until 15 "the main window could not be made active for the keys $*" activate_main_window
   xdotool key --clearmodifiers "$@"

@@ -73,30 +73,8 @@ appdata=$(wine cmd /c echo %APPDATA% </dev/null 2>/dev/null | tr -d '\r')
 recovery=$(realpath -m "$(winepath -u "$appdata" 2>/dev/null)")/Velmor/recovery
 [[ $recovery == "$drive_c"/* ]] || fail "cannot find the Wine user's application data ($appdata)"
 
-# wait_until <seconds> <what> <command...>: polls the command; fails the stage when time runs out.
-wait_until() {
-  local limit=$1 what=$2
-  shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$what (waited ${limit} s)"
-    sleep 0.2
-  done
-}
-# Wine gives keys only to its active window: a click on an empty spot of the toolbar panel makes
-# the main window active, which shows in its title bar turning blue.
-caption_is_active() {
-  local pixel
-  pixel=$(import -window root -crop 1x1+600+8 +repage -depth 8 txt:- 2>/dev/null | tail -1)
-  [[ $pixel =~ \(([0-9]+),([0-9]+),([0-9]+) ]] || return 1
-  [ $((BASH_REMATCH[3] - BASH_REMATCH[1])) -gt 80 ]
-}
-activate_main_window() {
-  xdotool windowfocus "$main_window" 2>/dev/null
-  xdotool mousemove 1000 55 click 1
-  sleep 0.2
-  caption_is_active
-}
+# shellcheck source=scripts/wine-window.sh
+. "$root/scripts/wine-window.sh"
 find_window() {  # find_window <variable> <title pattern>
   local found
   found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)
