@@ -1,9 +1,9 @@
 // Velmor's entry point: sets the application up, creates the five windows and runs the event loop.
 #include <QApplication>
 
-#include "forms/application_arguments.h"
-#include "forms/unit1.h"
-#include "forms/window_refs.h"
+#include "forms/main_window/application_arguments.h"
+#include "forms/main_window/unit1.h"
+#include "forms/windows/window_refs.h"
 #include "platform/program_info.h"
 #include "resources/translations.h"
 

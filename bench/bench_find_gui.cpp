@@ -11,7 +11,7 @@
 #include "editor/editor_component.h"
 #include "editor/find_in_editor.h"
 #include "editor/sci_call.h"
-#include "forms/find_bar.h"
+#include "forms/panels/find_bar.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "forms/message_panel.h"
-#include "forms/ui_seam.h"
-#include "forms/unit1.h"
+#include "forms/panels/message_panel.h"
+#include "forms/services/ui_seam.h"
+#include "forms/main_window/unit1.h"
 #include "platform/captured_process.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
-#include "forms/unit1.h"
+#include "forms/main_window/unit1.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "editor/editor_component.h"
 #include "editor/key_bindings.h"
 #include "editor/sci_call.h"
-#include "forms/find_bar.h"
-#include "forms/unit1.h"
+#include "forms/panels/find_bar.h"
+#include "forms/main_window/unit1.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {

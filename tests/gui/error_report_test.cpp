@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include "forms/error_report_box.h"
+#include "forms/services/error_report_box.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
-#include "forms/recent_files.h"
-#include "forms/unit1.h"
+#include "forms/services/recent_files.h"
+#include "forms/main_window/unit1.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {

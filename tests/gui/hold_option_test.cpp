@@ -1,6 +1,6 @@
 // The run menu's "Ждать клавишу после завершения программы": on by default, stored per user, only
 // for the run command.
-#include "forms/hold_option.h"
+#include "forms/services/hold_option.h"
 
 #include <QAction>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
-#include "forms/unit1.h"
+#include "forms/main_window/unit1.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
 #include "tests/gui/recording_tools.h"

@@ -4,8 +4,8 @@
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
-#include "forms/unit1.h"
-#include "forms/window_refs.h"
+#include "forms/main_window/unit1.h"
+#include "forms/windows/window_refs.h"
 
 namespace testsupport {
 

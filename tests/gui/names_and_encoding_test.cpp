@@ -8,9 +8,9 @@
 #include "app/app_state.h"
 #include "buildtools/cp866.h"
 #include "editor/editor_component.h"
-#include "forms/caption.h"
-#include "forms/ui_seam.h"
-#include "forms/unit1.h"
+#include "forms/main_window/caption.h"
+#include "forms/services/ui_seam.h"
+#include "forms/main_window/unit1.h"
 #include "tests/gui/main_window_fixture.h"
 #include "tests/gui/recording_tools.h"
 

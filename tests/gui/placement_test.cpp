@@ -10,8 +10,8 @@
 
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
-#include "forms/unit1.h"
-#include "forms/window_placement.h"
+#include "forms/main_window/unit1.h"
+#include "forms/windows/window_placement.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {

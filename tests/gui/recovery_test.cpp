@@ -9,9 +9,9 @@
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
-#include "forms/command_runner.h"
-#include "forms/recovery_keeper.h"
-#include "forms/unit1.h"
+#include "forms/services/command_runner.h"
+#include "forms/services/recovery_keeper.h"
+#include "forms/main_window/unit1.h"
 #include "platform/files.h"
 #include "tests/gui/main_window_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/ui_seam.h"
+#include "forms/services/ui_seam.h"
 
 namespace testsupport {
 

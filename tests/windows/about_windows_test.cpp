@@ -3,8 +3,8 @@
 #include <QTabWidget>
 
 #include "app/app_state.h"
-#include "forms/unit5.h"
-#include "forms/unit6.h"
+#include "forms/windows/unit5.h"
+#include "forms/windows/unit6.h"
 #include "tests/windows/window_fixture.h"
 
 namespace windowtests {

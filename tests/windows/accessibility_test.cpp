@@ -1,10 +1,10 @@
 // Every control of the secondary windows has a name a screen reader can speak.
 #include <QWidget>
 
-#include "forms/unit2.h"
-#include "forms/unit4.h"
-#include "forms/unit5.h"
-#include "forms/unit6.h"
+#include "forms/windows/unit2.h"
+#include "forms/windows/unit4.h"
+#include "forms/windows/unit5.h"
+#include "forms/windows/unit6.h"
 #include "tests/support/fake_editor.h"
 #include "tests/windows/window_fixture.h"
 

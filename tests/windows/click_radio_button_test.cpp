@@ -1,5 +1,5 @@
 // The radio-button rule the settings window relies on: checking from code clicks, but only a change.
-#include "forms/click_radio_button.h"
+#include "forms/main_window/click_radio_button.h"
 
 #include <QWidget>
 #include <stdexcept>

@@ -8,8 +8,8 @@
 
 #include "app/app_state.h"
 #include "app/config_files.h"
-#include "forms/unit2.h"
-#include "forms/unit4.h"
+#include "forms/windows/unit2.h"
+#include "forms/windows/unit4.h"
 #include "tests/support/fake_editor.h"
 #include "tests/windows/window_fixture.h"
 

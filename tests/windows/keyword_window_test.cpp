@@ -1,5 +1,5 @@
 // The keyword-list window: loading, adding, searching, deleting, sorting, saving and leaving.
-#include "forms/unit4.h"
+#include "forms/windows/unit4.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,5 +1,5 @@
 // The settings window: stored modes across a restart, the location buttons, "..." and saving.
-#include "forms/unit2.h"
+#include "forms/windows/unit2.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 #include "app/app_state.h"
 #include "app/config_files.h"
-#include "forms/click_radio_button.h"
+#include "forms/main_window/click_radio_button.h"
 #include "platform/ini_file.h"
 #include "tests/windows/window_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "forms/ui_seam.h"
+#include "forms/services/ui_seam.h"
 #include "tests/support/test_support.h"
 
 namespace windowtests {

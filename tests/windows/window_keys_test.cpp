@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include "forms/unit2.h"
-#include "forms/unit4.h"
-#include "forms/unit5.h"
-#include "forms/unit6.h"
-#include "forms/window_placement.h"
+#include "forms/windows/unit2.h"
+#include "forms/windows/unit4.h"
+#include "forms/windows/unit5.h"
+#include "forms/windows/unit6.h"
+#include "forms/windows/window_placement.h"
 #include "tests/support/fake_editor.h"
 #include "tests/windows/window_fixture.h"
 

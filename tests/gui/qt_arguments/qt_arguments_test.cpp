@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/application_arguments.h"
+#include "forms/main_window/application_arguments.h"
 
 namespace {
 

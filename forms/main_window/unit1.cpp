@@ -1,0 +1,133 @@
+// The main window's construction and start-up (FormCreate).
+#include "forms/main_window/unit1.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <exception>
+
+#include "app/app_state.h"
+#include "app/config_files.h"
+#include "app/startup_names.h"
+#include "buildtools/build_steps.h"
+#include "editor/editor_component.h"
+#include "forms/services/command_runner.h"
+#include "forms/services/recovery_keeper.h"
+#include "forms/services/ui_seam.h"
+#include "platform/files.h"
+#include "platform/os_values.h"
+#include "platform/path_rules.h"
+
+TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
+    : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
+  BuildLayout();
+  InstallMessagePanel();
+  BuildMenus();
+  BindCommands();
+  BuildEditorAids();
+  FormCreate();
+  recovery_ = new RecoveryKeeper(*this, *SynEdit1);
+  // Offered once the event loop runs, after the window is shown: start-up does not wait for it.
+  QTimer::singleShot(0, recovery_,
+                     [this] { RunGuarded(this, [this] { recovery_->OfferOrphans(); }); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+  const platform::OsValues& os = platform::NativeValues();
+  AppState.OsTag = os.osTag;
+  AppState.PathDelim = os.pathDelim;
+  AppState.BinSubdir = os.binSubdir;
+  AppState.CompileRunBatName = os.compileRunBatName;
+  AppState.RunBatName = os.runBatName;
+  AppState.FileLines = std::make_unique<platform::StringList>();
+
+  // The command-line file is opened inside a guard: a missing file leaves an
+  // empty editor under the designed caption, without a message. A file that
+  // exists but cannot be shown is reported, so the pupil knows why it is empty.
+  std::exception_ptr notShown;
+  RunSilently([&] {
+    AppState.ExePath = exePath_;
+    const StartupNames names = StartupNamesOf(exePath_, args_, os, &platform::AbsolutePath);
+    AppState.CurrentFile = names.currentFile;
+    AppState.FileExt = names.fileExt;
+    AppState.ProgramDir = names.programDir;
+    AppState.FileDir = names.fileDir;
+    try {
+      OpenFile();
+    } catch (...) {
+      if (platform::ProbeFile(AppState.CurrentFile).kind != platform::FileProbe::Kind::Missing)
+        notShown = std::current_exception();
+      throw;
+    }
+  });
+  if (notShown) RunGuarded(this, [&] { std::rethrow_exception(notShown); });
+
+  // An unreadable key_ccpp.ini or gcc.ini ends start-up here with the error report;
+  // the program still starts.
+  RunGuarded(this, [&] {
+    LoadKeywordList(*SynEdit1);
+    AppState.VersionText = kVersionText;
+    Label1->setText(QString::fromUtf8(AppState.VersionText));
+    PlaceLabel1();
+    LoadCompilerSettings();
+  });
+}
+
+void TForm1::SetProcessForTesting(std::unique_ptr<platform::ChildProcess> process) {
+  process_ = std::move(process);
+}
+
+platform::ChildProcess& TForm1::Process() {
+  if (!process_) process_ = platform::MakeConsoleProcess(AppState.ProgramDir);
+  return *process_;
+}
+
+QString TForm1::StatusBarText() const { return StatusText->text(); }
+
+void TForm1::SetStatus(const std::string& text) { StatusText->setText(QString::fromUtf8(text)); }
+
+void TForm1::PlaceLabel1() {
+  Label1->adjustSize();
+  const int frame = Panel1->frameWidth();
+  Label1->setGeometry(Panel1->width() - Label1->width() - frame, frame, Label1->width(),
+                      Panel1->height() - 2 * frame);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // The window waits for a running build's tools; the build itself ends in a moment.
+  if (buildRunning_) {
+    event->ignore();
+    return;
+  }
+  // Unlike a plain "close at once", unsaved work is offered for saving first.
+  bool mayClose = true;
+  RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });
+  if (mayClose) {
+    // Saved, or given up with "Нет": no copy is kept.
+    recovery_->Forget();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TForm1::SaveBeforeClosing() {
+  if (!SynEdit1->isModified()) return true;
+  switch (Ui().AskSaveChanges(this, QString::fromUtf8(AppState.CurrentFile))) {
+    case SaveQuestionChoice::Discard:
+      return true;
+    case SaveQuestionChoice::Cancel:
+      return false;
+    case SaveQuestionChoice::Save:
+      break;
+  }
+  bool saved = false;
+  RunGuarded(this, [&] {
+    SpeedButton4Click();
+    saved = !SynEdit1->isModified();
+  });
+  return saved;
+}

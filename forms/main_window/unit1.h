@@ -1,0 +1,218 @@
+// The main window: toolbar, editor, status bar, menus and every command the window runs.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/services/file_watch.h"
+#include "platform/child_process.h"
+
+class EditorComponent;
+class FindBar;
+class MessagePanel;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+class RecoveryKeeper;
+struct BuildControls;
+namespace buildtools {
+class HintTable;
+struct ToolStep;
+struct BuildOutcome;
+}  // namespace buildtools
+namespace platform {
+class ToolRunner;
+}
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // exePath is the running program's path (command-line argument 0); args are
+  // the arguments after it. Runs FormCreate before returning.
+  TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Replaces the child process the build commands start (tests record with it).
+  void SetProcessForTesting(std::unique_ptr<platform::ChildProcess> process);
+  platform::ChildProcess& Process();
+
+  // --- start-up and files
+  void FormCreate();
+  void OpenFile();
+  void SpeedButton6Click();   // open
+  void SpeedButton4Click();   // save
+  void SpeedButton3Click();   // save as
+  // --- templates and the starter file
+  void SpeedButton5Click();
+  void SpeedButton10Click();
+  // --- code-page re-reading
+  void Button4Click();        // CP866
+  void Button1Click();        // CP1251
+  // --- editing
+  void MenuItem1Click();      // undo
+  void MenuItem2Click();      // redo
+  void MenuItem3Click();      // cut
+  void MenuItem4Click();      // copy
+  void MenuItem5Click();      // paste
+  void MenuItem28Click();     // delete selection
+  void MenuItem6Click();      // select all
+  void Button2Click();        // font larger
+  void Button3Click();        // font smaller
+  void MenuItem23Click();     // exit
+  // --- other windows
+  void SpeedButton9Click();   // settings
+  void MenuItem54Click();     // keyword list
+  void MenuItem29Click();     // About
+  void MenuItem30Click();     // Author
+  // --- build and run
+  void SpeedButton1Click();   // compile
+  void SpeedButton2Click();   // run
+  void SpeedButton7Click();   // compile and run
+  void SpeedButton8Click();   // compile through the script
+  void SpeedButton11Click();  // run through the script
+  // --- compiler messages
+  void MenuItemMessagesClick();         // show the message panel again
+  void MenuItemNextMessageClick();      // F4
+  void MenuItemPreviousMessageClick();  // Shift+F4
+  // Puts the caret on the place of the panel's row (a message about the current file).
+  void JumpToMessage(int row);
+  // Replaces the tools the direct compile runs (tests use stand-ins); not owned;
+  // nullptr restores the real ones.
+  void SetToolRunnerForTesting(platform::ToolRunner* runner);
+  // --- editor aids
+  void MenuItem44Click();
+  void MenuItem47Click();
+  void MenuItem45Click();
+  void MenuItem46Click();
+  void MenuItem48Click();
+  void MenuItem49Click();
+  void MenuItem50Click();
+  void MenuItem51Click();
+  void MenuItem52Click();
+  void MenuItem53Click();
+  void MenuItem12Click();     // console-hold lines
+  void Stop();
+  void MenuItem31Click();     // HTML export
+  // --- find, replace, go to line
+  void FindClick();          // Ctrl+F
+  void ReplaceClick();       // Ctrl+H
+  void FindNextClick();      // F3
+  void FindPreviousClick();  // Shift+F3
+  void GoToLineClick();      // Ctrl+G
+  // --- recent files, dropped files, files changed by other programs
+  // Opens `name` as if chosen in the open dialog, after the question about unsaved edits.
+  void OpenNamedFile(const QString& name);
+  // The question before other text replaces unsaved edits; false when the user cancelled
+  // (or the save that "Да" asked for did not happen).
+  bool MayReplaceText();
+  // Asks about the current file when another program changed or deleted it since it was
+  // read or saved here.
+  void CheckFileOnDisk();
+  QStringList RecentFileNames() const;
+
+  // Controls, by their designed names.
+  QFrame* Panel1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  EditorComponent* SynEdit1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusText = nullptr;  // the status bar's simple text
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton3 = nullptr;
+  QToolButton* SpeedButton4 = nullptr;
+  QToolButton* SpeedButton5 = nullptr;
+  QToolButton* SpeedButton6 = nullptr;
+  QToolButton* SpeedButton7 = nullptr;
+  QToolButton* SpeedButton8 = nullptr;
+  QToolButton* SpeedButton9 = nullptr;
+  QToolButton* SpeedButton10 = nullptr;
+  QToolButton* SpeedButton11 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QLabel* Label1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  FindBar* FindBar1 = nullptr;
+  QLabel* CaretText = nullptr;  // the status bar's caret position
+  QMenu* RecentMenu = nullptr;  // "Файл" -> "Недавние файлы"
+  QSplitter* Splitter2 = nullptr;          // the editor over the message panel
+  MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
+
+  // The status bar's simple text.
+  QString StatusBarText() const;
+  // Finds a menu item or command by its designed name (MenuItem21, ...).
+  QAction* Action(const QString& name) const;
+
+  // The recovery copies of the unsaved text.
+  RecoveryKeeper* Recovery() const { return recovery_; }
+
+  // State of the save dialogs that outlives one use.
+  QString SaveDialogHtmlFileName = QStringLiteral("File_export_html");
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void PlaceLabel1();
+  void BuildToolbar();
+  void BuildMenus();
+  void BindCommands();
+  void InsertSnippetCommand(int snippet);
+  BuildControls Controls();
+  void SetStatus(const std::string& text);
+  bool SaveBeforeClosing();
+  // Find bar, caret position, recent files, drops and the file watch (after BuildMenus).
+  void BuildEditorAids();
+  void BuildSearchCommands();
+  void BuildRecentFiles();
+  void WatchCurrentFile();
+  void UpdateCaretText();
+  void FillRecentMenu();
+  void OpenRecentFile(const QString& name);
+  void ReloadCurrentFile();
+  // After the current file was read from disk: watched, and listed as recent.
+  void AfterFileRead(bool listAsRecent);
+  // Before the current file is written: false when the user chose not to overwrite.
+  bool MayOverwriteCurrentFile();
+  // Compiler messages (unit1_messages.cpp).
+  void InstallMessagePanel();
+  buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
+  void ShowBuildRefusal(const std::string& text);
+  // A text never saved gets its name from the save dialog first, a named one the questions
+  // about a file changed elsewhere and before a save that CP866 cannot store; false when
+  // cancelled.
+  bool EnsureSourceNamed();
+
+  std::string exePath_;
+  std::vector<std::string> args_;
+  std::unique_ptr<platform::ChildProcess> process_;
+  RecoveryKeeper* recovery_ = nullptr;
+  FileWatch fileWatch_;
+  bool checkingFile_ = false;
+  platform::ToolRunner* toolRunner_ = nullptr;
+  std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
+  bool lastBuildSucceeded_ = false;
+  // True while the tools of a build run; the window is not closed under them.
+  bool buildRunning_ = false;
+};

@@ -1,0 +1,201 @@
+// The main window's file commands: open, save, save as, templates, the starter file, re-reading.
+#include <QLabel>
+#include <QRadioButton>
+
+#include "app/app_state.h"
+#include "buildtools/cp866.h"
+#include "buildtools/save_file.h"
+#include "buildtools/source_checks.h"
+#include "buildtools/source_encoding.h"
+#include "buildtools/templates.h"
+#include "editor/editor_component.h"
+#include "forms/main_window/caption.h"
+#include "forms/services/save_question.h"
+#include "forms/services/ui_seam.h"
+#include "forms/main_window/unit1.h"
+#include "platform/files.h"
+#include "platform/os_values.h"
+#include "platform/path_rules.h"
+#include "platform/string_list.h"
+
+namespace {
+
+platform::PathStyle Style() { return platform::NativeValues().pathStyle; }
+
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// A name from a file dialog, with the system's delimiters (Qt's dialogs give "/").
+std::string DialogName(const QString& chosen) {
+  return platform::NativeSeparators(ToUtf8(chosen), Style());
+}
+
+// Reads CurrentFile through FileLines into the editor as a freshly loaded file:
+// CP866, or UTF-8 when the bytes are plainly that. A folder, a device or an
+// oversized file is refused before the editor is cleared; a file that fails to
+// load is never overwritten unseen afterwards.
+SourceEncoding ReadCurrentFileIntoEditor(EditorComponent& editor) {
+  CheckBeforeLoading(AppState.CurrentFile);
+  editor.ClearAll();
+  try {
+    AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+  } catch (...) {
+    NoteLoadFailed(AppState.CurrentFile);
+    throw;
+  }
+  DecodedSource decoded = DecodeSourceFile(AppState.FileLines->Text());
+  editor.LoadText(decoded.text);
+  NoteMayOverwrite(AppState.CurrentFile);
+  // What a save cut short (a killed program, a power cut) left beside the file.
+  platform::RemoveStaleTemporaries(AppState.CurrentFile);
+  return decoded.encoding;
+}
+
+const QString kUtf8Note =
+    QStringLiteral("Файл прочитан в кодировке UTF-8; сохранён он будет в CP866");
+
+// Says in the status bar that the file was read as UTF-8; a CP866 file takes the
+// note of an earlier file away.
+void ShowEncodingNote(QLabel& status, SourceEncoding encoding) {
+  if (encoding == SourceEncoding::Utf8) {
+    status.setText(kUtf8Note);
+  } else if (status.text() == kUtf8Note) {
+    status.clear();
+  }
+}
+
+}  // namespace
+
+void TForm1::OpenFile() {
+  if (AppState.FileExt == ".c") RadioButton1->setChecked(true);
+  if (AppState.FileExt == ".cpp") RadioButton2->setChecked(true);
+  if (AppState.FileExt == ".h") RadioButton3->setChecked(true);
+  const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1);
+  ShowEncodingNote(*StatusText, encoding);
+  ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
+  platform::SetCurrentDir(platform::DirectoryPart(AppState.CurrentFile, Style()));
+}
+
+void TForm1::SpeedButton6Click() {
+  if (!MayReplaceText()) return;
+  FileDialogRequest request;
+  if (RadioButton1->isChecked()) request.filter = QStringLiteral("СИ|*.c|Все(*.*)|*.*");
+  if (RadioButton2->isChecked()) request.filter = QStringLiteral("С++|*.cpp|Все(*.*)|*.*");
+  if (RadioButton3->isChecked()) request.filter = QStringLiteral("h|*.h|Все(*.*)|*.*");
+  const std::optional<QString> chosen = Ui().OpenFileName(this, request);
+  if (!chosen) return;
+  AppState.CurrentFile = DialogName(*chosen);
+  AppState.FileExt = platform::Extension(AppState.CurrentFile, Style());
+  OpenFile();
+}
+
+namespace {
+
+FileDialogRequest SaveRequest(const QRadioButton* c, const QRadioButton* cpp,
+                              const QRadioButton* header) {
+  FileDialogRequest request;
+  if (c->isChecked()) request.filter = QStringLiteral("c|*.c");
+  if (cpp->isChecked()) request.filter = QStringLiteral("cpp|*.cpp");
+  if (header->isChecked()) request.filter = QStringLiteral("h|*.h");
+  return request;
+}
+
+}  // namespace
+
+void TForm1::SpeedButton3Click() {
+  const FileDialogRequest request = SaveRequest(RadioButton1, RadioButton2, RadioButton3);
+  const std::optional<QString> chosen = Ui().SaveFileName(this, request);
+  if (!chosen) return;
+  if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+  AppState.CurrentFile = DialogName(*chosen);
+  NoteMayOverwrite(AppState.CurrentFile);  // the save dialog asked before replacing
+  // The caption names the file being edited from now on, even if writing fails.
+  ShowFileCaption(*this, AppState.CurrentFile);
+  SaveCurrentFile(*SynEdit1);
+}
+
+void TForm1::SpeedButton4Click() {
+  const FileDialogRequest request = SaveRequest(RadioButton1, RadioButton2, RadioButton3);
+  if (AppState.CurrentFile.empty()) {
+    const std::optional<QString> chosen = Ui().SaveFileName(this, request);
+    if (!chosen) return;
+    if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
+    AppState.CurrentFile = DialogName(*chosen);
+    NoteMayOverwrite(AppState.CurrentFile);
+  } else if (!MayOverwriteCurrentFile() || !ConfirmCp866Save(this, SynEdit1->WholeText())) {
+    return;
+  }
+  SaveCurrentFile(*SynEdit1);
+}
+
+void TForm1::SpeedButton5Click() {
+  // One undo step takes the whole template back.
+  SynEdit1->beginUndoAction();
+  try {
+    if (RadioButton1->isChecked()) FillCTemplate(*SynEdit1);
+    if (RadioButton2->isChecked()) FillCppTemplate(*SynEdit1);
+  } catch (...) {
+    SynEdit1->endUndoAction();
+    throw;
+  }
+  SynEdit1->endUndoAction();
+}
+
+void TForm1::SpeedButton10Click() {
+  if (!MayReplaceText()) return;
+  const platform::PathStyle style = Style();
+  RadioButton2->setChecked(true);
+  AppState.ScriptLines = std::make_unique<platform::StringList>();
+  struct ReleaseScriptLines {
+    ~ReleaseScriptLines() { AppState.ScriptLines.reset(); }
+  } release;
+
+  const std::string folder = platform::DirectoryPart(AppState.ExePath, style);
+  const std::string testName = folder + AppState.PathDelim + "first.cpp";
+  if (platform::FileExists(testName)) {
+    AppState.CurrentFile = testName;
+    AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, style) + AppState.PathDelim;
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
+  } else {
+    platform::SetCurrentDir(AppState.ProgramDir);
+    // ProgramDir ends with the delimiter already: the name holds two in a row,
+    // which the file system reads as the same file.
+    AppState.CurrentFile = AppState.ProgramDir + AppState.PathDelim + "first.cpp";
+    AppState.FileDir = AppState.ProgramDir;
+    AppState.ScriptLines->Clear();
+    for (const std::string& line : StarterFileLines()) AppState.ScriptLines->Add(line);
+    AppState.FileLines->SetText(EncodeCp866(AppState.ScriptLines->Text()));
+    AppState.FileLines->SaveToFile(AppState.CurrentFile);
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
+  }
+  ShowFileCaption(*this, AppState.CurrentFile);
+  AfterFileRead(true);
+}
+
+namespace {
+
+// Re-reads CurrentFile's bytes and shows them decoded by `decode`. The editor is
+// cleared first, so a file that cannot be read leaves it empty.
+void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::string_view)) {
+  CheckBeforeLoading(AppState.CurrentFile);
+  editor.ClearAll();
+  platform::StringList lines;
+  lines.LoadFromFile(AppState.CurrentFile);
+  editor.SetWholeText(decode(lines.Text()));
+}
+
+}  // namespace
+
+void TForm1::Button4Click() {
+  if (!MayReplaceText()) return;
+  ReReadCurrentFile(*SynEdit1, &DecodeCp866);
+  ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
+}
+
+void TForm1::Button1Click() {
+  if (!MayReplaceText()) return;
+  ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
+  ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  AfterFileRead(false);
+}

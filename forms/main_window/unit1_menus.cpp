@@ -1,0 +1,199 @@
+// The main menu, the editor's context menu and the command map that binds buttons and items to handlers.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "editor/editor_component.h"
+#include "forms/services/command_runner.h"
+#include "forms/services/hold_option.h"
+#include "forms/main_window/menu_style.h"
+#include "forms/main_window/unit1.h"
+#include "resources/icons.h"
+
+namespace {
+
+using Handler = void (TForm1::*)();
+
+// One row of a menu; a row without a name is a separator line.
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  int image;
+  Handler handler;
+  QKeySequence shortcut = {};
+};
+
+struct MenuDef {
+  const char* name;
+  const char* caption;
+  std::vector<MenuRow> rows;
+};
+
+MenuRow Separator(const char* name) { return {name, "-", -1, nullptr}; }
+
+std::vector<MenuDef> MainMenuRows() {
+  return {
+      {"MenuItem13", "Файл",
+       {{"MenuItem25", "first.cpp", 6, &TForm1::SpeedButton10Click},
+        Separator("Separator1"),
+        {"MenuItem19", "Создать", 4, &TForm1::SpeedButton5Click},
+        {"MenuItem20", "Открыть", 3, &TForm1::SpeedButton6Click, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"MenuItem21", "Сохранить", 2, &TForm1::SpeedButton4Click,
+         QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"MenuItem22", "Сохранить Как", 1, &TForm1::SpeedButton3Click,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        Separator("Separator2"),
+        {"MenuItem23", "Выход", 0, &TForm1::MenuItem23Click}}},
+      {"MenuItem14", "Правка",
+       {{"MenuItem32", "Отменить", 12, &TForm1::MenuItem1Click},
+        {"MenuItem33", "Повторить", 13, &TForm1::MenuItem2Click},
+        Separator("Separator6"),
+        {"MenuItem34", "Вырезать", 15, &TForm1::MenuItem3Click},
+        {"MenuItem35", "Копировать", 16, &TForm1::MenuItem4Click},
+        {"MenuItem36", "Вставить", 14, &TForm1::MenuItem5Click},
+        {"MenuItem38", "Удалить", 18, &TForm1::MenuItem28Click},
+        Separator("Separator7"),
+        {"MenuItem37", "Выделить Все", 17, &TForm1::MenuItem6Click}}},
+      {"MenuItem15", "Вставить",
+       {{"MenuItem44", "#include <iostream>", 23, &TForm1::MenuItem44Click},
+        {"MenuItem47", "#include <stdio.h>", 23, &TForm1::MenuItem47Click},
+        Separator("Separator9"),
+        {"MenuItem45", "using namespace std;", 23, &TForm1::MenuItem45Click},
+        Separator("Separator10"),
+        {"MenuItem46", "Main()", 23, &TForm1::MenuItem46Click},
+        Separator("Separator11"),
+        {"MenuItem48", "IF", 23, &TForm1::MenuItem48Click},
+        {"MenuItem49", "IF ELSE", 23, &TForm1::MenuItem49Click},
+        Separator("Separator12"),
+        {"MenuItem50", "FOR", 23, &TForm1::MenuItem50Click},
+        {"MenuItem51", "WHILE", 23, &TForm1::MenuItem51Click},
+        {"MenuItem52", "DO WHILE", 23, &TForm1::MenuItem52Click},
+        Separator("Separator13"),
+        {"MenuItem53", "Одномерный массив", 23, &TForm1::MenuItem53Click}}},
+      {"MenuItem16", "Запуск",
+       {{"MenuItem39", "Компилировать", 19, &TForm1::SpeedButton1Click, QKeySequence(Qt::Key_F9)},
+        {"MenuItem40", "Компилировать с помощью bat-файла", 21, &TForm1::SpeedButton8Click,
+         QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+        Separator("Separator14"),
+        {"MenuItem41", "Запустить", 20, &TForm1::SpeedButton2Click, QKeySequence(Qt::Key_F5)},
+        {"MenuItem57", "Запустить с помощью bat-файла", 25, &TForm1::SpeedButton11Click,
+         QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        Separator("SeparatorMessages"),
+        {"MenuItemMessages", "Сообщения компилятора", 19, &TForm1::MenuItemMessagesClick},
+        {"MenuItemNextMessage", "Следующее сообщение", 19, &TForm1::MenuItemNextMessageClick,
+         QKeySequence(Qt::Key_F4)},
+        {"MenuItemPreviousMessage", "Предыдущее сообщение", 19,
+         &TForm1::MenuItemPreviousMessageClick, QKeySequence(Qt::SHIFT | Qt::Key_F4)}}},
+      {"MenuItem17", "Сервис",
+       {{"MenuItem24", "Настройки", 5, &TForm1::SpeedButton9Click},
+        {"MenuItem54", "Список ключевый слов", 24, &TForm1::MenuItem54Click},
+        Separator("Separator3"),
+        {"MenuItem26", "Увеличить шрифт", 8, &TForm1::Button2Click,
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+        {"MenuItem27", "Уменьшить шрифт", 7, &TForm1::Button3Click,
+         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))},
+        Separator("Separator5"),
+        {"MenuItem31", "Экспорт в HTML", 11, &TForm1::MenuItem31Click},
+        Separator("Separator8"),
+        {"MenuItem42", "Изменить кодировку из CP866 в UTF8", 22, &TForm1::Button4Click},
+        {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 ", 22, &TForm1::Button1Click}}},
+      {"MenuItem18", "Справка",
+       {{"MenuItem29", "О программе Velmor", 10, &TForm1::MenuItem29Click},
+        {"MenuItem30", "Автор", 9, &TForm1::MenuItem30Click}}},
+  };
+}
+
+std::vector<MenuRow> PopupRows() {
+  return {
+      {"MenuItem3", "Вырезать", 2, &TForm1::MenuItem3Click},
+      {"MenuItem4", "Копировать", 3, &TForm1::MenuItem4Click},
+      {"MenuItem5", "Вставить", 1, &TForm1::MenuItem5Click},
+      {"MenuItem28", "Удалить", 12, &TForm1::MenuItem28Click},
+      Separator("Separator4"),
+      {"MenuItem6", "Выделить Всё", 6, &TForm1::MenuItem6Click},
+      Separator("MenuItem10"),
+      {"MenuItem55", "Компилировать", 13, &TForm1::SpeedButton1Click},
+      {"MenuItem9", "Компилировать с помощью bat-файла", 7, &TForm1::SpeedButton8Click},
+      Separator("Separator15"),
+      {"MenuItem11", "Запустить", 9, &TForm1::SpeedButton2Click},
+      {"MenuItem56", "Запустить с помощью bat-файла", 0, &TForm1::SpeedButton11Click},
+      Separator("MenuItem7"),
+      {"MenuItem1", "Отменить", 5, &TForm1::MenuItem1Click},
+      {"MenuItem2", "Повторить", 4, &TForm1::MenuItem2Click},
+      Separator("MenuItem8"),
+      {"MenuItem12", "Остановить программу при закрытии", 10, &TForm1::MenuItem12Click},
+  };
+}
+
+}  // namespace
+
+void TForm1::BuildMenus() {
+  // Menus draw small icons at 16 pixels by default; theirs are 20 x 20.
+  auto* menuStyle = new MenuIconStyle();
+  menuStyle->setParent(this);
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  auto addRows = [this](QMenu* menu, const std::vector<MenuRow>& rows, bool popup) {
+    for (const MenuRow& row : rows) {
+      QAction* action = nullptr;
+      if (row.handler == nullptr) {
+        action = menu->addSeparator();
+      } else {
+        const QString caption = QString::fromUtf8(row.caption);
+        action = menu->addAction(popup ? PopupMenuIcon(row.image) : MainMenuIcon(row.image),
+                                 caption);
+        if (!row.shortcut.isEmpty()) {
+          action->setShortcut(row.shortcut);
+          action->setShortcutContext(Qt::WindowShortcut);
+        }
+        const Handler handler = row.handler;
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+      }
+      action->setObjectName(QLatin1String(row.name));
+    }
+  };
+  for (const MenuDef& menuDef : MainMenuRows()) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(menuDef.caption));
+    menu->setObjectName(QLatin1String(menuDef.name));
+    menu->setStyle(menuStyle);
+    menu->menuAction()->setObjectName(QLatin1String(menuDef.name));
+    addRows(menu, menuDef.rows, false);
+  }
+  if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
+    AddHoldAfterRunItem(runMenu);
+  }
+  // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
+  for (QAction* action : bar->actions()) addActions(action->menu()->actions());
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  PopupMenu1->setStyle(menuStyle);
+  addRows(PopupMenu1, PopupRows(), true);
+  SynEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(SynEdit1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(SynEdit1->mapToGlobal(pos)); });
+}
+
+void TForm1::BindCommands() {
+  const std::vector<std::pair<QAbstractButton*, Handler>> buttons = {
+      {SpeedButton10, &TForm1::SpeedButton10Click}, {SpeedButton5, &TForm1::SpeedButton5Click},
+      {SpeedButton6, &TForm1::SpeedButton6Click},   {SpeedButton4, &TForm1::SpeedButton4Click},
+      {SpeedButton3, &TForm1::SpeedButton3Click},   {SpeedButton9, &TForm1::SpeedButton9Click},
+      {SpeedButton1, &TForm1::SpeedButton1Click},   {SpeedButton8, &TForm1::SpeedButton8Click},
+      {SpeedButton2, &TForm1::SpeedButton2Click},   {SpeedButton11, &TForm1::SpeedButton11Click},
+      {SpeedButton7, &TForm1::SpeedButton7Click},   {Button2, &TForm1::Button2Click},
+      {Button3, &TForm1::Button3Click},             {Button4, &TForm1::Button4Click},
+      {Button1, &TForm1::Button1Click},
+  };
+  for (const auto& [button, handler] : buttons) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, h = handler] { RunGuarded(this, [this, h] { (this->*h)(); }); });
+  }
+}
+
+QAction* TForm1::Action(const QString& name) const {
+  return findChild<QAction*>(name);
+}

@@ -1,0 +1,165 @@
+// The main window's compiler messages: the panel under the editor, going to a message, marks in the
+// editor.
+#include <QFileInfo>
+#include <QListView>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "app/app_state.h"
+#include "buildtools/build_lines.h"
+#include "buildtools/compiler_hints.h"
+#include "editor/diagnostic_marks.h"
+#include "editor/editor_component.h"
+#include "editor/sci_call.h"
+#include "forms/services/background_build.h"
+#include "forms/panels/message_panel.h"
+#include "forms/services/save_question.h"
+#include "forms/main_window/unit1.h"
+#include "platform/captured_process.h"
+#include "platform/os_values.h"
+
+namespace {
+
+// Whether a message's file is the file being edited: gcc names it as it was
+// given (the bare source name, the build running in the source folder).
+bool IsCurrentFile(const std::string& file) {
+  if (file.empty() || AppState.CurrentFile.empty()) return false;
+  const auto& os = platform::NativeValues();
+  if (file == buildtools::SourceNameOf(AppState.CurrentFile, os)) return true;
+  const QFileInfo named(QString::fromUtf8(file));
+  return named.isAbsolute() &&
+         named.canonicalFilePath() ==
+             QFileInfo(QString::fromUtf8(AppState.CurrentFile)).canonicalFilePath();
+}
+
+}  // namespace
+
+void TForm1::InstallMessagePanel() {
+  auto* layout = qobject_cast<QVBoxLayout*>(Panel2->layout());
+  const int index = layout->indexOf(SynEdit1);
+  layout->removeWidget(SynEdit1);
+  Splitter2 = new QSplitter(Qt::Vertical, Panel2);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setChildrenCollapsible(false);
+  Splitter2->addWidget(SynEdit1);
+  MessagePanel1 = new MessagePanel(Splitter2);
+  Splitter2->addWidget(MessagePanel1);
+  Splitter2->setStretchFactor(0, 3);
+  Splitter2->setStretchFactor(1, 1);
+  MessagePanel1->hide();  // until the first build
+  layout->insertWidget(index, Splitter2, 1);
+  diagnostic_marks::SetUp(*SynEdit1);
+
+  connect(MessagePanel1, &MessagePanel::RowActivated, this,
+          [this](int row) { JumpToMessage(row); });
+  connect(MessagePanel1, &MessagePanel::Closed, this, [this] { SynEdit1->setFocus(); });
+}
+
+void TForm1::SetToolRunnerForTesting(platform::ToolRunner* runner) { toolRunner_ = runner; }
+
+void TForm1::MenuItemMessagesClick() {
+  MessagePanel1->show();
+  MessagePanel1->List()->setFocus();
+}
+
+void TForm1::JumpToMessage(int row) {
+  const MessagePanel::Place* place = MessagePanel1->PlaceOf(row);
+  if (place == nullptr || !place->inCurrentFile) return;
+  int line = diagnostic_marks::LineOf(*SynEdit1, place->markHandle);
+  if (line < 0) line = place->line - 1;
+  const long lineCount = Sci(*SynEdit1, Sb::SCI_GETLINECOUNT);
+  if (line < 0 || line >= lineCount) return;
+  const long start = Sci(*SynEdit1, Sb::SCI_POSITIONFROMLINE, line);
+  const long end = Sci(*SynEdit1, Sb::SCI_GETLINEENDPOSITION, line);
+  std::string text;
+  for (long p = start; p < end; ++p)
+    text += static_cast<char>(Sci(*SynEdit1, Sb::SCI_GETCHARAT, p));
+  const auto offset =
+      place->column > 0 ? diagnostic_marks::ByteOffsetOfColumn(text, place->column) : 0;
+  Sci(*SynEdit1, Sb::SCI_ENSUREVISIBLEENFORCEPOLICY, line);
+  Sci(*SynEdit1, Sb::SCI_GOTOPOS, start + static_cast<long>(offset));
+  SynEdit1->setFocus();
+}
+
+void TForm1::MenuItemNextMessageClick() {
+  const int row = MessagePanel1->NextMessageRow(MessagePanel1->CurrentRow(), 1);
+  if (row < 0) return;
+  MessagePanel1->show();
+  MessagePanel1->SetCurrentRow(row);
+  JumpToMessage(row);
+}
+
+void TForm1::MenuItemPreviousMessageClick() {
+  const int row = MessagePanel1->NextMessageRow(MessagePanel1->CurrentRow(), -1);
+  if (row < 0) return;
+  MessagePanel1->show();
+  MessagePanel1->SetCurrentRow(row);
+  JumpToMessage(row);
+}
+
+buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::ToolStep>& steps) {
+  if (!hints_) {
+    hints_ = std::make_shared<const buildtools::HintTable>(
+        buildtools::LoadHintTable(AppState.ProgramDir));
+  }
+  diagnostic_marks::ClearAll(*SynEdit1);
+  MessagePanel1->Clear();
+  MessagePanel1->show();
+  platform::ToolRunner& runner =
+      toolRunner_ != nullptr ? *toolRunner_ : platform::CapturedToolRunner();
+  buildRunning_ = true;
+  struct BuildEnd {
+    bool& running;
+    ~BuildEnd() { running = false; }
+  } buildEnd{buildRunning_};
+  const long lineCount = Sci(*SynEdit1, Sb::SCI_GETLINECOUNT);
+  // A pupil reads the first messages; past these the gutter would only fill up
+  // and the window slow down on a flood of messages.
+  constexpr int kMaxMarks = 200;
+  int marks = 0;
+  return RunToolsInBackground(steps, runner, *hints_, [&](std::vector<buildtools::LogLine>& batch) {
+    std::vector<std::pair<buildtools::LogLine, MessagePanel::Place>> rows;
+    rows.reserve(batch.size());
+    for (buildtools::LogLine& line : batch) {
+      MessagePanel::Place place;
+      const buildtools::Diagnostic& d = line.diagnostic;
+      place.kind = d.kind;
+      place.line = d.line;
+      place.column = d.column;
+      place.inCurrentFile = d.line > 0 && IsCurrentFile(d.file);
+      if (place.inCurrentFile && d.line <= lineCount && marks < kMaxMarks &&
+          (d.kind == buildtools::DiagnosticKind::Error ||
+           d.kind == buildtools::DiagnosticKind::Warning)) {
+        place.markHandle = diagnostic_marks::Add(*SynEdit1, d.line - 1, d.column,
+                                                 d.kind == buildtools::DiagnosticKind::Error
+                                                     ? diagnostic_marks::Severity::Error
+                                                     : diagnostic_marks::Severity::Warning);
+        ++marks;
+      }
+      rows.emplace_back(std::move(line), place);
+    }
+    MessagePanel1->Append(rows);
+    MessagePanel1->List()->scrollToBottom();
+  });
+}
+
+void TForm1::ShowBuildRefusal(const std::string& text) {
+  SetStatus(text);
+  diagnostic_marks::ClearAll(*SynEdit1);
+  MessagePanel1->Clear();
+  buildtools::LogLine line;
+  line.kind = buildtools::LogLineKind::Failure;
+  line.text = text;
+  MessagePanel1->Append(line, {});
+  MessagePanel1->show();
+}
+
+bool TForm1::EnsureSourceNamed() {
+  if (!AppState.CurrentFile.empty()) {
+    return MayOverwriteCurrentFile() && ConfirmCp866Save(this, SynEdit1->WholeText());
+  }
+  SpeedButton4Click();  // asks for a name, and about a lossy save, as the save command does
+  if (AppState.CurrentFile.empty()) return false;
+  setWindowTitle(QString::fromUtf8(AppState.CurrentFile));
+  return true;
+}

@@ -1,0 +1,164 @@
+#include "forms/services/ui_seam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <climits>
+
+#include "forms/services/error_report_box.h"
+
+namespace {
+
+class RealUi : public UiSeam {
+ public:
+  std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) override {
+    QFileDialog dialog(parent);
+    SetUpFileDialog(dialog, request, FileDialogKind::Open);
+    return Run(dialog);
+  }
+
+  std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) override {
+    QFileDialog dialog(parent);
+    SetUpFileDialog(dialog, request, FileDialogKind::Save);
+    return Run(dialog);
+  }
+
+  static std::optional<QString> Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    return files.first();
+  }
+
+  std::optional<QString> ExistingDirectory(QWidget* parent) override {
+    const QString dir = QFileDialog::getExistingDirectory(parent);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+  }
+
+  void Message(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+  }
+
+  ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) override {
+    const std::unique_ptr<QMessageBox> box = MakeErrorReportBox(parent, text);
+    box->exec();
+    return ErrorReportAnswer(*box);
+  }
+
+  SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) override {
+    const QString name = fileName.isEmpty() ? QStringLiteral("Без имени") : fileName;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QStringLiteral("Сохранить изменения в файле «%1»?").arg(name),
+                    QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return SaveQuestionChoice::Save;
+    if (box.clickedButton() == no) return SaveQuestionChoice::Discard;
+    return SaveQuestionChoice::Cancel;
+  }
+
+  RecoveryChoice AskRecover(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+    QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);  // closing the box loses nothing
+    box.exec();
+    if (box.clickedButton() == restore) return RecoveryChoice::Restore;
+    if (box.clickedButton() == remove) return RecoveryChoice::Delete;
+    return RecoveryChoice::Later;
+  }
+
+  ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
+                                         bool withCancel) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel =
+        withCancel ? box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole) : nullptr;
+    // Escape never rereads: it keeps the text (and, before a save, saves nothing).
+    box.setDefaultButton(withCancel ? cancel : no);
+    box.setEscapeButton(withCancel ? cancel : no);
+    box.exec();
+    if (box.clickedButton() == yes) return ExternalChangeChoice::Reload;
+    if (box.clickedButton() == no) return ExternalChangeChoice::Keep;
+    return withCancel ? ExternalChangeChoice::Cancel : ExternalChangeChoice::Keep;
+  }
+
+  std::optional<int> AskLineNumber(QWidget* parent, int current, int last) override {
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, QStringLiteral("Перейти к строке"),
+                                          QStringLiteral("Номер строки (от 1 до %1):").arg(last),
+                                          current, INT_MIN + 1, INT_MAX, 1, &ok);
+    if (!ok) return std::nullopt;
+    return line;
+  }
+
+  bool ConfirmLossySave(QWidget* parent, const QString& question) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // What would be lost cannot be brought back: Enter alone does not confirm it.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == save;
+  }
+};
+
+RealUi& RealSeam() {
+  static RealUi real;
+  return real;
+}
+
+UiSeam* installed = nullptr;
+
+}  // namespace
+
+RecoveryChoice UiSeam::AskRecover(QWidget*, const QString&) { return RecoveryChoice::Later; }
+
+UiSeam& Ui() { return installed ? *installed : RealSeam(); }
+
+void SetUi(UiSeam* seam) { installed = seam; }
+
+QString QtFilterFromPairs(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // "*.*" means every file on Windows; Qt's dialogs would list only names with a dot.
+    for (QString& mask : masks) {
+      if (mask == QStringLiteral("*.*")) mask = QStringLiteral("*");
+    }
+    filters << QStringLiteral("%1 (%2)").arg(parts[i], masks.join(QLatin1Char(' ')));
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, FileDialogKind kind) {
+  const bool save = kind == FileDialogKind::Save;
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Each filter shows its description alone, as the commands wrote it ("Все(*.*)"),
+  // not followed by its mask once more.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setNameFilter(QtFilterFromPairs(request.filter));
+  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+}

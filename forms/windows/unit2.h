@@ -1,0 +1,52 @@
+// The settings window: where the MinGW tool chain is taken from, saved to gcc.ini.
+#pragma once
+
+#include "forms/windows/secondary_window.h"
+
+class ClickRadioButton;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TForm2 : public SecondaryWindow {
+  Q_OBJECT
+
+ public:
+  // parent: the main window, on which the window is centred.
+  explicit TForm2(QWidget* parent);
+
+  // Handlers; each acts on AppState.CompilerDir / CompilerMode as the user's
+  // action does. They may throw (Button3Click when gcc.ini cannot be written).
+  void FormCreate();
+  void FormActivate();
+  void RadioButton1Click();
+  void RadioButton1Change();
+  void RadioButton6Click();
+  void RadioButton2Click();
+  void Button2Click();
+  void Button3Click();
+  void Button1Click();
+
+  QLabel* Label1 = nullptr;
+  ClickRadioButton* RadioButton1 = nullptr;
+  ClickRadioButton* RadioButton6 = nullptr;
+  ClickRadioButton* RadioButton2 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QRadioButton* RadioButton3 = nullptr;
+  QRadioButton* RadioButton4 = nullptr;
+  QRadioButton* RadioButton5 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button1 = nullptr;
+
+ protected:
+  void Activated() override { FormActivate(); }
+
+ private:
+  void CreateControls();
+  void ConnectHandlers();
+};
