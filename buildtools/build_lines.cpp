@@ -22,9 +22,13 @@ std::string Join(const Words& words, const platform::OsValues& os, QuoteTarget t
 }
 
 Words CompileWords(SourceKind kind, std::string_view prefix, std::string_view sourceName,
-                   std::string_view stem, const platform::OsValues& os) {
+                   std::string_view stem, const platform::OsValues& os, CompileOptions options) {
   Words words{std::string(prefix) + CompilerOf(kind)};
-  if (kind == SourceKind::C) words.emplace_back("-w");
+  if (options.warnings) {
+    for (std::string_view option : kWarningOptions) words.emplace_back(option);
+  } else if (kind == SourceKind::C) {
+    words.emplace_back("-w");
+  }
   words.push_back(FileArgument(sourceName, os));
   words.emplace_back("-o");
   words.push_back(FileArgument(OutputNameOf(stem, os), os));
@@ -71,11 +75,30 @@ std::string CompilerBinPrefixOf(std::string_view compilerDir, const platform::Os
   return std::string(compilerDir) + os.pathDelim + os.binSubdir;
 }
 
+std::string ShownBinPrefixOf(std::string_view compilerDir, const platform::OsValues& os) {
+  if (compilerDir.empty()) return {};
+  const bool windows = os.pathStyle == platform::PathStyle::Windows;
+  std::string_view dir = compilerDir;
+  while (!dir.empty() && (dir.back() == '/' || (windows && dir.back() == '\\')))
+    dir.remove_suffix(1);
+  return std::string(dir) + os.binSubdir;
+}
+
+std::string ShownLineOf(const platform::Command& command, std::string_view prefix,
+                        std::string_view shownPrefix, const platform::OsValues& os) {
+  if (command.argv.empty() || prefix.empty() || command.argv.front().rfind(prefix, 0) != 0)
+    return command.text;
+  Words words = command.argv;
+  words.front() = std::string(shownPrefix) + words.front().substr(prefix.size());
+  return Join(words, os, QuoteTarget::CommandLine);
+}
+
 std::string CompilerOf(SourceKind kind) { return kind == SourceKind::C ? "gcc" : "g++"; }
 
 std::string CompileLine(SourceKind kind, std::string_view prefix, std::string_view sourceName,
-                        std::string_view stem, const platform::OsValues& os, QuoteTarget target) {
-  return Join(CompileWords(kind, prefix, sourceName, stem, os), os, target);
+                        std::string_view stem, const platform::OsValues& os, QuoteTarget target,
+                        CompileOptions options) {
+  return Join(CompileWords(kind, prefix, sourceName, stem, os, options), os, target);
 }
 
 std::string StripLine(std::string_view prefix, std::string_view stem, const platform::OsValues& os,
@@ -94,8 +117,8 @@ std::string RunLine(std::string_view stem, const platform::OsValues& os, QuoteTa
 
 platform::Command CompileCommand(SourceKind kind, std::string_view prefix,
                                  std::string_view sourceName, std::string_view stem,
-                                 const platform::OsValues& os) {
-  return CommandOf(CompileWords(kind, prefix, sourceName, stem, os), os);
+                                 const platform::OsValues& os, CompileOptions options) {
+  return CommandOf(CompileWords(kind, prefix, sourceName, stem, os, options), os);
 }
 
 platform::Command StripCommand(std::string_view prefix, std::string_view stem,

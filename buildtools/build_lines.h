@@ -29,12 +29,32 @@ std::string OutputNameOf(std::string_view stem, const platform::OsValues& os);
 // whatever delimiters the directory already ends with.
 std::string CompilerBinPrefixOf(std::string_view compilerDir, const platform::OsValues& os);
 
+// The compiler directory's bin folder as a person reads it: the directory
+// without the delimiters it ends with, then BinSubdir ("C:\MinGW\bin\" where
+// CompilerBinPrefixOf gives "C:\MinGW\\bin\"). Empty for an empty directory.
+std::string ShownBinPrefixOf(std::string_view compilerDir, const platform::OsValues& os);
+
+// The command's line with the bin prefix its first word starts with shown as
+// `shownPrefix`: the line for the status bar and the message panel.
+std::string ShownLineOf(const platform::Command& command, std::string_view prefix,
+                        std::string_view shownPrefix, const platform::OsValues& os);
+
 // The compiler of the source type: "gcc" or "g++".
 std::string CompilerOf(SourceKind kind);
 
-// prefix + gcc/g++ [-w] SOURCE -o OUTPUT
+// What the direct build adds to the compile line. Without warnings it is the
+// plain line: "gcc -w" for C (no warnings at all), "g++" for C++ (gcc's own
+// few). With warnings both get kWarningOptions, and C loses its "-w", which
+// would silence them.
+struct CompileOptions {
+  bool warnings = false;
+};
+inline constexpr std::string_view kWarningOptions[] = {"-Wall", "-Wextra"};
+
+// prefix + gcc/g++ [-w | warning options] SOURCE -o OUTPUT
 std::string CompileLine(SourceKind kind, std::string_view prefix, std::string_view sourceName,
-                        std::string_view stem, const platform::OsValues& os, QuoteTarget target);
+                        std::string_view stem, const platform::OsValues& os, QuoteTarget target,
+                        CompileOptions options = {});
 // prefix + strip OUTPUT
 std::string StripLine(std::string_view prefix, std::string_view stem, const platform::OsValues& os,
                       QuoteTarget target);
@@ -47,7 +67,7 @@ std::string RunLine(std::string_view stem, const platform::OsValues& os, QuoteTa
 // The same commands for the child process: the command line and the argument vector.
 platform::Command CompileCommand(SourceKind kind, std::string_view prefix,
                                  std::string_view sourceName, std::string_view stem,
-                                 const platform::OsValues& os);
+                                 const platform::OsValues& os, CompileOptions options = {});
 platform::Command StripCommand(std::string_view prefix, std::string_view stem,
                                const platform::OsValues& os);
 platform::Command CompressCommand(std::string_view stem, const platform::OsValues& os);

@@ -87,14 +87,23 @@ bool CompileSource(SourceKind kind, BuildControls& controls) {
   const auto& os = platform::NativeValues();
   const PreparedNames names = PrepareBuild(CutOf(kind), controls.editor);
   const std::string& prefix = AppState.CompilerBinPrefix;
+  buildtools::CompileOptions options;
+  options.warnings = controls.compilerWarnings;
   const platform::Command compile =
-      buildtools::CompileCommand(kind, prefix, names.sourceName, names.stem, os);
-  ShowStatus(controls, compile.text);
+      buildtools::CompileCommand(kind, prefix, names.sourceName, names.stem, os, options);
+  // The lines run as composed; shown, the bin folder has no doubled delimiter.
+  const std::string shownPrefix = buildtools::ShownBinPrefixOf(AppState.CompilerDir, os);
+  auto step = [&](const platform::Command& command, const std::string& toolDir) {
+    return buildtools::ToolStep{command, toolDir,
+                                buildtools::ShownLineOf(command, prefix, shownPrefix, os)};
+  };
+  ShowStatus(controls, step(compile, shownPrefix).shown);
   CheckOutputName(buildtools::OutputNameOf(names.stem, os));
-  std::vector<buildtools::ToolStep> steps{{compile, prefix}};
-  if (controls.strip) steps.push_back({buildtools::StripCommand(prefix, names.stem, os), prefix});
+  std::vector<buildtools::ToolStep> steps{step(compile, shownPrefix)};
+  if (controls.strip)
+    steps.push_back(step(buildtools::StripCommand(prefix, names.stem, os), shownPrefix));
   // upx is named without a folder: the system's search finds it.
-  if (controls.compress) steps.push_back({buildtools::CompressCommand(names.stem, os), ""});
+  if (controls.compress) steps.push_back(step(buildtools::CompressCommand(names.stem, os), ""));
   if (controls.runTools) return controls.runTools(steps).built;
   static const buildtools::HintTable kNoHints;
   return buildtools::RunToolSteps(steps, platform::CapturedToolRunner(), kNoHints,

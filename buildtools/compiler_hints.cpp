@@ -1,7 +1,9 @@
 // The hint table: reading it, and matching a message against its wildcard patterns.
 #include "buildtools/compiler_hints.h"
 
+#include "buildtools/cp866.h"
 #include "platform/files.h"
+#include "platform/tool_text.h"
 
 namespace buildtools {
 namespace {
@@ -78,13 +80,27 @@ std::optional<std::string> HintTable::Find(std::string_view message) const {
   return std::nullopt;
 }
 
-HintTable LoadHintTable(const std::string& programDir) {
+std::string HintFileText(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (platform::IsValidUtf8(bytes)) return std::string(bytes);
+  return DecodeCp1251(bytes);
+}
+
+HintTable LoadHintTable(const std::string& programDir, std::string* notice) {
+  if (notice != nullptr) notice->clear();
   const std::string name = programDir + std::string(kHintFileName);
   if (platform::FileExists(name)) {
+    std::string problem;
     try {
-      return HintTable::Parse(platform::ReadWholeFile(name));
-    } catch (const std::exception&) {
-      // An unreadable table leaves the built-in one in force.
+      HintTable own = HintTable::Parse(HintFileText(platform::ReadWholeFile(name)));
+      if (!own.Rules().empty()) return own;
+      problem = "в нём нет ни одного правила";
+    } catch (const std::exception& error) {
+      problem = std::string("его не удалось прочитать: ") + error.what();
+    }
+    if (notice != nullptr) {
+      *notice = "Файл подсказок «" + name + "» не использован (" + problem +
+                "): действуют встроенные подсказки.";
     }
   }
   return HintTable::Parse(BuiltInHintText());

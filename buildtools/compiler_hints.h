@@ -41,8 +41,15 @@ std::string_view BuiltInHintText();
 // The name of the table file beside the program.
 inline constexpr std::string_view kHintFileName = "compiler_hints.txt";
 
-// The table in `programDir` + kHintFileName when that file can be read, else
-// the built-in one.
-HintTable LoadHintTable(const std::string& programDir);
+// The table file's text as UTF-8: kept when it is well-formed UTF-8 (a
+// byte-order mark dropped), else read as Windows-1251, in which a Russian
+// Windows text editor saves "ANSI" text.
+std::string HintFileText(std::string_view bytes);
+
+// The table in `programDir` + kHintFileName when that file can be read and
+// gives rules, else the built-in one. When the file exists but cannot be read
+// or gives no rule, `notice` (when given) gets a line saying so and that the
+// built-in hints are in force; otherwise it is left empty.
+HintTable LoadHintTable(const std::string& programDir, std::string* notice = nullptr);
 
 }  // namespace buildtools

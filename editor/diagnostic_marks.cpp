@@ -57,11 +57,10 @@ void SetUp(QsciScintilla& editor) {
 }
 
 std::size_t ByteOffsetOfColumn(std::string_view line, int column) {
-  int display = 1;
+  int character = 1;
   std::size_t i = 0;
-  while (i < line.size() && display < column) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    display = c == '\t' ? ((display - 1) / 8 + 1) * 8 + 1 : display + 1;
+  while (i < line.size() && character < column) {
+    ++character;
     ++i;
     while (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
   }

@@ -13,8 +13,8 @@ enum class Severity { Error, Warning };
 // Defines the markers and indicators; once per editor.
 void SetUp(QsciScintilla& editor);
 
-// Marks `line` (from 0) at `column` (gcc's column from 1; 0 = the line's first
-// non-blank character) and underlines the word there. Returns the gutter
+// Marks `line` (from 0) at `column` (the editor's character column from 1, as
+// buildtools::EditorColumnOf gives it for gcc's; 0 = the line's first non-blank character) and underlines the word there. Returns the gutter
 // mark's handle, which follows the line as text is edited, or -1 when the line
 // does not exist.
 int Add(QsciScintilla& editor, int line, int column, Severity severity);
@@ -25,8 +25,8 @@ int LineOf(const QsciScintilla& editor, int handle);
 // Removes every compiler-message mark and underline.
 void ClearAll(QsciScintilla& editor);
 
-// The byte offset in a UTF-8 line of gcc's column (from 1): characters count 1,
-// a tab advances to the next multiple of 8. Past the end gives the line's length.
+// The byte offset in a UTF-8 line of a character column (from 1): every
+// character, a tab too, counts 1. Past the end gives the line's length.
 std::size_t ByteOffsetOfColumn(std::string_view line, int column);
 
 }  // namespace diagnostic_marks

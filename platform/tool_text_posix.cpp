@@ -1,11 +1,10 @@
-// Tool output that is not UTF-8, on Linux: the CP866 bytes of a source line the compiler quotes.
+// Tool output in no UTF-8, on Linux: names are UTF-8 here, so CP866, the sources' code page, is read.
 #include "platform/codepage.h"
 #include "platform/tool_text.h"
 
 namespace platform {
 
-std::string DecodeToolLine(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
+std::string DecodeNameCodePage(std::string_view bytes) {
   return DecodeSingleByte(bytes, CodePage::Cp866);
 }
 

@@ -1,4 +1,4 @@
-// Tool output that is not UTF-8, on Windows: the ANSI code page, in which MinGW prints file names.
+// Tool output in no UTF-8, on Windows: the ANSI code page, in which MinGW prints file names.
 #include <windows.h>
 
 #include "platform/tool_text.h"
@@ -6,8 +6,8 @@
 
 namespace platform {
 
-std::string DecodeToolLine(std::string_view bytes) {
-  if (IsValidUtf8(bytes) || bytes.empty()) return std::string(bytes);
+std::string DecodeNameCodePage(std::string_view bytes) {
+  if (bytes.empty()) return {};
   const int size =
       ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');

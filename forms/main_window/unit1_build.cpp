@@ -9,6 +9,7 @@
 #include "editor/editor_component.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/hold_option.h"
+#include "forms/services/warnings_option.h"
 #include "forms/main_window/unit1.h"
 #include "platform/errors.h"
 
@@ -29,7 +30,7 @@ void RunDiscardingErrors(const std::function<void()>& command) {
 }  // namespace
 
 BuildControls TForm1::Controls() {
-  return BuildControls{
+  BuildControls controls{
       *SynEdit1,
       Process(),
       CheckBox1->isChecked(),
@@ -39,6 +40,8 @@ BuildControls TForm1::Controls() {
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); },
       [this](const std::vector<buildtools::ToolStep>& steps) { return RunBuildTools(steps); },
   };
+  controls.compilerWarnings = CompilerWarningsOption();
+  return controls;
 }
 
 void TForm1::SpeedButton1Click() {

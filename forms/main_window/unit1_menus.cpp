@@ -8,6 +8,7 @@
 #include "editor/editor_component.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/hold_option.h"
+#include "forms/services/warnings_option.h"
 #include "forms/main_window/menu_style.h"
 #include "forms/main_window/unit1.h"
 #include "resources/icons.h"
@@ -164,6 +165,7 @@ void TForm1::BuildMenus() {
   }
   if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
     AddHoldAfterRunItem(runMenu);
+    AddCompilerWarningsItem(runMenu);
   }
   // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
   for (QAction* action : bar->actions()) addActions(action->menu()->actions());

@@ -4,10 +4,15 @@
 #include <QListView>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "app/app_state.h"
 #include "buildtools/build_lines.h"
 #include "buildtools/compiler_hints.h"
+#include "buildtools/compiler_probe.h"
+#include "buildtools/gcc_columns.h"
 #include "editor/diagnostic_marks.h"
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
@@ -21,10 +26,14 @@
 namespace {
 
 // Whether a message's file is the file being edited: gcc names it as it was
-// given (the bare source name, the build running in the source folder).
-bool IsCurrentFile(const std::string& file) {
+// given (the bare source name, the build running in the source folder; a name
+// that starts with "-" or "@" is given as "./name", on Windows ".\\name").
+bool IsCurrentFile(std::string file) {
   if (file.empty() || AppState.CurrentFile.empty()) return false;
   const auto& os = platform::NativeValues();
+  const bool windows = os.pathStyle == platform::PathStyle::Windows;
+  while (file.size() > 2 && file[0] == '.' && (file[1] == '/' || (windows && file[1] == '\\')))
+    file.erase(0, 2);
   if (file == buildtools::SourceNameOf(AppState.CurrentFile, os)) return true;
   const QFileInfo named(QString::fromUtf8(file));
   return named.isAbsolute() &&
@@ -98,13 +107,33 @@ void TForm1::MenuItemPreviousMessageClick() {
 }
 
 buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::ToolStep>& steps) {
+  std::string hintNotice;  // a table file that gives no rules is told once, with the first build
   if (!hints_) {
     hints_ = std::make_shared<const buildtools::HintTable>(
-        buildtools::LoadHintTable(AppState.ProgramDir));
+        buildtools::LoadHintTable(AppState.ProgramDir, &hintNotice));
   }
   diagnostic_marks::ClearAll(*SynEdit1);
   MessagePanel1->Clear();
   MessagePanel1->show();
+  if (!hintNotice.empty()) {
+    buildtools::LogLine notice;
+    notice.kind = buildtools::LogLineKind::Failure;
+    notice.text = std::exchange(hintNotice, {});
+    MessagePanel1->Append(notice, {});
+  }
+  // How the compiler counts columns matters only on a line with a tab or a
+  // non-ASCII letter; the real compiler is asked then, once (the build saved
+  // the text in CP866, the bytes gcc reads).
+  std::optional<buildtools::ColumnRule> columns;
+  auto columnRule = [&] {
+    if (!columns) {
+      columns = steps.empty() || steps.front().command.argv.empty()
+                    ? buildtools::ColumnRule{}
+                    : buildtools::CompilerColumnRule(steps.front().command.argv.front(),
+                                                     platform::CapturedToolRunner());
+    }
+    return *columns;
+  };
   platform::ToolRunner& runner =
       toolRunner_ != nullptr ? *toolRunner_ : platform::CapturedToolRunner();
   buildRunning_ = true;
@@ -127,6 +156,14 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
       place.line = d.line;
       place.column = d.column;
       place.inCurrentFile = d.line > 0 && IsCurrentFile(d.file);
+      if (place.inCurrentFile && d.line <= lineCount && d.column > 0) {
+        std::string text = SynEdit1->text(d.line - 1).toStdString();
+        text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+        if (buildtools::ColumnsDependOnRule(text)) {
+          place.column =
+              buildtools::EditorColumnOf(text, d.column, SourceEncoding::Cp866, columnRule());
+        }
+      }
       if (place.inCurrentFile && d.line <= lineCount && marks < kMaxMarks &&
           (d.kind == buildtools::DiagnosticKind::Error ||
            d.kind == buildtools::DiagnosticKind::Warning)) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -33,7 +34,7 @@ class StandInRunner : public platform::ToolRunner {
 };
 
 ToolStep Step(const std::string& word, const std::string& arg, const std::string& dir = "") {
-  return ToolStep{platform::Command{word + " " + arg, {word, arg}}, dir};
+  return ToolStep{platform::Command{word + " " + arg, {word, arg}}, dir, ""};
 }
 
 struct Ran {
@@ -113,6 +114,165 @@ TEST(BuildLogTest, AToolFailingSilentlyStillCountsAsAnError) {
   EXPECT_EQ(runner.ran.size(), 2u);
   EXPECT_EQ(run.outcome.errors, 1);
   EXPECT_EQ(run.lines[run.lines.size() - 2].text, "«strip» завершилась с кодом 1.");
+}
+
+TEST(BuildLogTest, TheExitCodeAloneDecidesWhetherTheProgramWasBuilt) {
+  const struct {
+    const char* output;
+    int exitCode;
+    bool built;
+    int errors;
+    const char* failure;  // the editor's own line, or ""
+  } cases[] = {
+      // "error:" printed, exit 0: built, the message still counted and shown
+      {"p.cpp:1:1: error: odd\n", 0, true, 1, ""},
+      // exit 1 without an error line: not built, the code told
+      {"p.cpp:1:1: warning: w\n", 1, false, 1, "«g++» завершилась с кодом 1."},
+      {"", 1, false, 1, "«g++» завершилась с кодом 1."},
+      // exit 1 with its error: the error says it all
+      {"p.cpp:1:1: error: e\n", 1, false, 1, ""},
+      // ended by SIGSEGV (128 + 11): the crash explained, whatever it printed
+      {"p.cpp:1:1: error: e\n", 139, false, 2,
+       "«g++» завершилась аварийно (SIGSEGV): программа обратилась к памяти, которая ей не "
+       "принадлежит. Это сбой самого инструмента, а не ошибка в вашей программе: попробуйте "
+       "собрать ещё раз."},
+      {"", 134, false, 1, "«g++» завершилась аварийно (SIGABRT)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + " exit " + std::to_string(c.exitCode));
+    StandInRunner runner;
+    runner.answers["g++ p.cpp"] = {{c.output}, c.exitCode};
+    const Ran run = RunSteps(runner, {Step("g++", "p.cpp")});
+    EXPECT_EQ(run.outcome.built, c.built);
+    EXPECT_EQ(run.outcome.errors, c.errors);
+    std::string failure;
+    for (const LogLine& line : run.lines) {
+      if (line.kind == LogLineKind::Failure) failure = line.text;
+    }
+    EXPECT_EQ(failure.substr(0, std::string(c.failure).size()), c.failure);
+    if (*c.failure == 0) {
+      EXPECT_EQ(failure, "");
+    }
+    EXPECT_EQ(run.lines.back().text.rfind(c.built ? "Готово" : "Ошибок", 0), 0u);
+  }
+}
+
+TEST(BuildLogTest, QuotedSourceAndColourCodesAreNoMessages) {
+  StandInRunner runner;
+  runner.answers["g++ p.cpp"] = {
+      {"\x1B[01m\x1B[Kp.cpp:5:3:\x1B[m\x1B[K \x1B[01;31m\x1B[Kerror: \x1B[m\x1B[K"
+       "\x1B]8;;https://gcc.gnu.org/x\x1B\\expected\x1B]8;;\x1B\\ ';' before 'printf'\n"
+       "    5 |   printf(\"a: error: b\");\n"
+       "      |   \x1B[01;31m\x1B[K^~~~~~\x1B[m\x1B[K\n"},
+      1};
+  const Ran run = RunSteps(runner, {Step("g++", "p.cpp")});
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[1].text, "p.cpp:5:3: error: expected ';' before 'printf'");
+  EXPECT_EQ(run.lines[1].diagnostic.line, 5);
+  EXPECT_EQ(run.lines[1].diagnostic.column, 3);
+  EXPECT_EQ(run.lines[2].diagnostic.kind, buildtools::DiagnosticKind::None);
+  EXPECT_EQ(run.lines[3].text, "      |   ^~~~~~");
+  EXPECT_EQ(run.outcome.errors, 1);
+}
+
+TEST(BuildLogTest, AnOverlongLineIsCutWithAMarkAndKeptWholeInTheFullOutput) {
+  constexpr std::size_t kMax = buildtools::LineSplitter::kMaxLine;
+  const std::string longLine = "p.cpp:1:1: error: " + std::string(10000, 'x');
+  // A Cyrillic letter (two bytes) across the cut, and pieces of every size.
+  const std::string cyrillic = std::string(kMax - 1, 'a') + "яя" + std::string(5, 'b');
+  StandInRunner runner;
+  runner.answers["g++ p.cpp"] = {{longLine.substr(0, 3000), longLine.substr(3000, 5000),
+                                  longLine.substr(8000) + "\r\n" + cyrillic + "\nshort\r\n"},
+                                 1};
+  const Ran run = RunSteps(runner, {Step("g++", "p.cpp")});
+  ASSERT_EQ(run.lines.size(), 5u);
+  EXPECT_EQ(run.lines[1].text,
+            longLine.substr(0, kMax) + " … [строка обрезана, ещё " +
+                std::to_string(longLine.size() - kMax) + " байт]");
+  EXPECT_EQ(run.lines[1].diagnostic.kind, buildtools::DiagnosticKind::Error);
+  EXPECT_EQ(run.lines[2].text, std::string(kMax - 1, 'a') + " … [строка обрезана, ещё 9 байт]");
+  EXPECT_EQ(run.lines[3].text, "short");
+  EXPECT_EQ(run.outcome.fullOutput, "g++ p.cpp\n" + longLine + "\n" + cyrillic + "\nshort\n" +
+                                        run.lines.back().text + "\n");
+}
+
+TEST(BuildLogTest, TheFullOutputStopsAt64MiBWithANote) {
+  const std::string piece(std::size_t{1} << 20, 'x');
+  StandInRunner runner;
+  Answer& answer = runner.answers["g++ p.cpp"];
+  for (int i = 0; i < 66; ++i) answer.chunks.push_back(piece);
+  answer.chunks.push_back("\nlast\n");
+  const Ran run = RunSteps(runner, {Step("g++", "p.cpp")});
+  const std::string& full = run.outcome.fullOutput;
+  EXPECT_LE(full.size(), (std::size_t{64} << 20) + 200);
+  const std::string note = "\n… [дальше вывод не сохранён: больше 64 МиБ]\n";
+  ASSERT_GT(full.size(), note.size());
+  EXPECT_EQ(full.substr(full.size() - note.size()), note);
+  EXPECT_EQ(run.lines[2].text, "last");
+}
+
+TEST(BuildLogTest, SplitterCutsOnlyLongLinesAndNeverInsideACharacter) {
+  const struct {
+    std::string input;
+    std::vector<std::pair<std::string, std::size_t>> lines;
+  } cases[] = {
+      {"a\nb\r\n\nc", {{"a", 0}, {"b", 0}, {"", 0}, {"c", 0}}},
+      {std::string(4096, 'x') + "\n", {{std::string(4096, 'x'), 0}}},
+      {std::string(4096, 'x') + "\r\n", {{std::string(4096, 'x'), 0}}},
+      {std::string(4097, 'x') + "\r\n", {{std::string(4096, 'x'), 1}}},
+      {std::string(4095, 'x') + "ж", {{std::string(4095, 'x'), 2}}},
+      // bytes of another code page are cut where they stand
+      {std::string(4095, 'x') + "\xA0\xA0\xA0", {{std::string(4095, 'x') + "\xA0", 2}}},
+  };
+  for (const auto& c : cases) {
+    buildtools::LineSplitter splitter;
+    std::vector<std::pair<std::string, std::size_t>> got;
+    auto sink = [&](std::string_view line, std::size_t dropped) {
+      got.emplace_back(std::string(line), dropped);
+    };
+    for (char ch : c.input) splitter.Feed(std::string_view(&ch, 1), sink);
+    splitter.Finish(sink);
+    EXPECT_EQ(got, c.lines) << c.input.size();
+  }
+}
+
+// Hints under real lines of the driver, the compiler and the linker (MinGW's too).
+TEST(BuildLogTest, HintsGoOnlyWhereTheirRuleIsRight) {
+  const struct {
+    const char* line;
+    const char* hint;  // the start of the hint, or "" for none
+  } cases[] = {
+      {"inc.cpp:1:10: fatal error: iostrem: No such file or directory", "Подключаемый файл"},
+      {"inc.cpp:1:10: фатальная ошибка: iostrem: Нет такого файла или каталога",
+       "Подключаемый файл"},
+      {"cc1plus: fatal error: nosuch.cpp: No such file or directory", ""},
+      {"g++: error: nosuch.cpp: No such file or directory", ""},
+      {"cc1plus: фатальная ошибка: nosuch.cpp: Нет такого файла или каталога", ""},
+      {"/usr/bin/ld: cannot find -lfoo: No such file or directory", ""},
+      {"C:/mingw/bin/../lib/gcc/x86_64-w64-mingw32/12.2.0/../../../../x86_64-w64-mingw32/lib/"
+       "libmingw32.a(lib64_libmingw32_a-crt0_c.o):crt0_c.c:(.text.startup+0x2e): undefined "
+       "reference to `WinMain'",
+       "Нет функции main"},
+      {"c:/mingw/lib/libmingw32.a(main.o):(.text.startup+0xa0): undefined reference to "
+       "`WinMain@16'",
+       "Нет функции main"},
+      {"(.text+0x17): undefined reference to `main'", "Нет функции main"},
+      {"p.cpp:(.text+0x9): undefined reference to `f()'", "Функция объявлена и вызвана"},
+  };
+  const auto table = buildtools::HintTable::Parse(buildtools::BuiltInHintText());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    StandInRunner runner;
+    runner.answers["g++ p.cpp"] = {{std::string(c.line) + "\n"}, 1};
+    std::vector<LogLine> lines;
+    buildtools::RunToolSteps({Step("g++", "p.cpp")}, runner, table,
+                             [&](LogLine line) { lines.push_back(std::move(line)); });
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].hint.substr(0, std::string(c.hint).size()), c.hint);
+    if (*c.hint == 0) {
+      EXPECT_EQ(lines[1].hint, "");
+    }
+  }
 }
 
 }  // namespace

@@ -164,9 +164,35 @@ TEST_F(BuildStepsTest, CompileWithACompilerFolderAndNamesWithBlanks) {
   EXPECT_EQ(tools_.ran[1].argv, (std::vector<std::string>{"/opt/my mingw//bin/strip", "lab 1"}));
   // Where each tool is looked for when it cannot be started.
   ASSERT_EQ(steps_.size(), 3u);
-  EXPECT_EQ(steps_[0].toolDir, "/opt/my mingw//bin/");
-  EXPECT_EQ(steps_[1].toolDir, "/opt/my mingw//bin/");
+  // Shown, the folder has no doubled delimiter; the command keeps the composed one.
+  EXPECT_EQ(steps_[0].toolDir, "/opt/my mingw/bin/");
+  EXPECT_EQ(steps_[1].toolDir, "/opt/my mingw/bin/");
+  EXPECT_EQ(steps_[0].shown, "'/opt/my mingw/bin/gcc' -w 'lab 1.c' -o 'lab 1'");
+  EXPECT_EQ(steps_[1].shown, "'/opt/my mingw/bin/strip' 'lab 1'");
   EXPECT_EQ(steps_[2].toolDir, "");
+  EXPECT_EQ(status_, Log{"'/opt/my mingw/bin/gcc' -w 'lab 1.c' -o 'lab 1'"});
+}
+
+TEST_F(BuildStepsTest, WarningsOnGiveBothCompilersWallAndWextraAndCLosesItsW) {
+  const struct {
+    const char* file;
+    SourceKind kind;
+    const char* line;
+  } cases[] = {
+      {"lab1.c", SourceKind::C, "gcc -Wall -Wextra lab1.c -o lab1"},
+      {"prog.cpp", SourceKind::Cpp, "g++ -Wall -Wextra prog.cpp -o prog"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    tools_.ran.clear();
+    status_.clear();
+    AppState.CurrentFile = dir_.file(c.file);
+    auto controls = Controls(false, false);
+    controls.compilerWarnings = true;
+    CompileSource(c.kind, controls);
+    EXPECT_EQ(tools_.Texts(), Log{c.line});
+    EXPECT_EQ(status_, Log{c.line});
+  }
 }
 
 TEST_F(BuildStepsTest, CompileStopsAtTheFailingStep) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using buildtools::Diagnostic;
@@ -69,6 +71,10 @@ TEST(DiagnosticsTest, ReadsKindPlaceAndTextOfRealLines) {
       {"opcin.cpp:4:17:   required from here", K::None, false, "", 0, 0, ""},
       {"compilation terminated.", K::None, false, "", 0, 0, ""},
       {"", K::None, false, "", 0, 0, ""},
+      // a name or a text that holds ": error:" itself: the word after the place wins
+      {"my: error: notes.cpp:3:4: warning: w: error: x", K::Warning, false, "my: error: notes.cpp",
+       3, 4, "w: error: x"},
+      {"./-x.cpp:2:1: error: e", K::Error, false, "./-x.cpp", 2, 1, "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -91,6 +97,94 @@ TEST(DiagnosticsTest, ResultLineSaysBuiltOrNot) {
             "Готово: ошибок 0, предупреждений 0 (12,50 с)");
   EXPECT_EQ(buildtools::ResultLine(1, 0, 0.5, false),
             "Ошибок: 1, предупреждений: 0. Программа не собрана.");
+}
+
+// Every line of a real g++ 12 output in the " | " layout and of an older gcc's
+// layout (the source line and the caret line right under the message): only the
+// messages count, whatever the quoted source holds.
+TEST(DiagnosticsTest, QuotedSourceAndCaretLinesAreNeverMessages) {
+  const struct {
+    const char* name;
+    std::vector<const char*> lines;
+    std::vector<K> kinds;
+  } outputs[] = {
+      {"gcc 12",
+       {"q.cpp: In function ‘int main()’:",
+        "q.cpp:4:3: error: ‘printf’ was not declared in this scope",
+        "    4 |   printf(\"a: error: b\");",
+        "      |   ^~~~~~",
+        "  +++ |+#include <cstdio>",
+        "    1 | ",
+        "q.cpp:5:8: warning: unused variable ‘k’ [-Wunused-variable]",
+        "    5 |    int k; // q.cpp:1:1: error: x",
+        "      |        ^"},
+       {K::None, K::Error, K::None, K::None, K::None, K::None, K::Warning, K::None, K::None}},
+      {"gcc 8",
+       {"q.cpp: In function 'int main()':",
+        "q.cpp:4:3: error: 'printf' was not declared in this scope",
+        "   printf(\"a: error: b\");",
+        "   ^~~~~~",
+        "q.cpp:4:3: note: suggested alternative: 'int'",
+        "   printf(\"a: error: b\");",
+        "   ^~~~~~",
+        "q.cpp:6:1: error: expected '}' at end of input",
+        " }",
+        " ^",
+        "q.cpp: At global scope:",
+        "q.cpp:9:1: error: x"},
+       {K::None, K::Error, K::None, K::None, K::Note, K::None, K::None, K::Error, K::None,
+        K::None, K::None, K::Error}},
+      // gcc 4.9 and a message with no column: nothing is taken for a quote
+      {"no caret",
+       {"q.c:3: error: e", "q.c:4: error: f", "collect2: error: ld returned 1 exit status"},
+       {K::Error, K::Error, K::Error}},
+      // without the caret, a message follows a message directly
+      {"messages in a row",
+       {"q.cpp:1:2: error: a", "q.cpp:3:4: error: b", "q.cpp: In function 'f':",
+        "q.cpp:5:6: error: c"},
+       {K::Error, K::Error, K::None, K::Error}},
+  };
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.name);
+    buildtools::MessageReader reader;
+    ASSERT_EQ(output.lines.size(), output.kinds.size());
+    for (std::size_t i = 0; i < output.lines.size(); ++i) {
+      SCOPED_TRACE(output.lines[i]);
+      EXPECT_EQ(reader.Take(output.lines[i]).diagnostic.kind, output.kinds[i]);
+    }
+  }
+}
+
+TEST(DiagnosticsTest, EachPieceOfALineIsDecodedByWhatItHolds) {
+  buildtools::MessageReader reader;
+  // A UTF-8 folder and the CP866 source gcc quotes in its message ("Привет" is
+  // \x8F\xE0\xA8\xA2\xA5\xE2, "уже" \xE3\xA6\xA5, which is well-formed UTF-8).
+  const auto message = reader.Take(
+      "мои работы/задача 1.cpp:4:9: error: expected ';' before '\xE3\xA6\xA5'");
+  EXPECT_EQ(message.text, "мои работы/задача 1.cpp:4:9: error: expected ';' before 'уже'");
+  EXPECT_EQ(message.diagnostic.file, "мои работы/задача 1.cpp");
+  EXPECT_EQ(message.diagnostic.line, 4);
+  EXPECT_EQ(reader.Take("    4 |   cout << \"\x8F\xE0\xA8\xA2\xA5\xE2\" \xE3\xA6\xA5").text,
+            "    4 |   cout << \"Привет\" уже");
+  // The Russian wording of gcc stays as it is.
+  EXPECT_EQ(reader.Take("задача.cpp:2:1: ошибка: «x» не описан").diagnostic.text,
+            "«x» не описан");
+}
+
+TEST(DiagnosticsTest, TerminalCodesAreRemovedAndTheTextKept) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"\x1B[01m\x1B[Kp.cpp:1:2:\x1B[m\x1B[K \x1B[01;31m\x1B[Kerror: \x1B[m\x1B[Kx",
+       "p.cpp:1:2: error: x"},
+      {"a\x1B]8;;https://gcc.gnu.org/\x07link\x1B]8;;\x07" "b", "alinkb"},
+      {"a\x1B]8;;url\x1B\\b\x1B]8;;\x1B\\c", "abc"},
+      {"cut at the end \x1B[01", "cut at the end "},
+      {"lone \x1B", "lone "},
+      {"no codes: привет", "no codes: привет"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(buildtools::StripTerminalCodes(c.in), c.out);
 }
 
 }  // namespace

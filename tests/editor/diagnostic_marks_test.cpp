@@ -1,4 +1,4 @@
-// Compiler-message marks: gcc's columns to places in the line, the underline's extent, clearing.
+// Compiler-message marks: character columns to places in the line, the underline's extent, clearing.
 #include "editor/diagnostic_marks.h"
 
 #include "editor_fixture.h"
@@ -6,14 +6,14 @@
 namespace editortest {
 namespace {
 
-TEST(DiagnosticColumns, GccColumnsCountCharactersAndTabStopsOfEight) {
+TEST(DiagnosticColumns, CharacterColumnsCountEveryCharacterOnceTabsToo) {
   struct Case {
     const char* line;
     int column;
     std::size_t offset;
   } const cases[] = {
-      {"int a = 5", 1, 0}, {"int a = 5", 5, 4}, {"\tint a;", 9, 1}, {"\tint a;", 10, 2},
-      {"ab\tc", 9, 3},     {"  а = 1;", 3, 2},  // Cyrillic а: one column, two bytes
+      {"int a = 5", 1, 0}, {"int a = 5", 5, 4}, {"\tint a;", 2, 1}, {"\tint a;", 3, 2},
+      {"ab\tc", 4, 3},     {"  а = 1;", 3, 2},  // Cyrillic а: one column, two bytes
       {"  а = 1;", 5, 5},  {"short", 40, 5},    // past the end: the line's end
       {"", 1, 0},
   };

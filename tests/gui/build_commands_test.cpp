@@ -49,9 +49,9 @@ TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
   form.SynEdit1->SetWholeText("int main(){return 0;}");
   form.CheckBox2->setChecked(true);
   form.Action(QStringLiteral("MenuItem39"))->trigger();
-  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
                               "tool upx " + Exe("prog")}));
-  EXPECT_EQ(form.StatusBarText().toStdString(), "g++ prog.cpp -o " + Exe("prog"));
+  EXPECT_EQ(form.StatusBarText().toStdString(), "g++ -Wall -Wextra prog.cpp -o " + Exe("prog"));
   EXPECT_TRUE(BytesEqual("int main(){return 0;}\r\n", ReadBytes(std::filesystem::u8path(file_))));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
   EXPECT_FALSE(form.SynEdit1->isModified());
@@ -62,7 +62,7 @@ TEST_F(BuildCommandsTest, CompileUsesTheCheckedKindNotTheExtension) {
   form.RadioButton2->setChecked(true);
   form.CheckBox1->setChecked(false);
   form.SpeedButton1Click();
-  EXPECT_EQ(processLog_, (Log{"tool g++ prog.c -o " + Exe("pr")}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.c -o " + Exe("pr")}));
 }
 
 TEST_F(BuildCommandsTest, HeaderKindDoesNothingAtAll) {
@@ -92,7 +92,7 @@ TEST_F(BuildCommandsTest, DirectCommandsDiscardTheirErrors) {
 TEST_F(BuildCommandsTest, DirectCommandsStillReportThatNoConsoleCanBeShown) {
   StartWith("prog.cpp", "x\r\n");
   WriteProgram(Exe("prog"));
-  tools_.answers["g++ prog.cpp -o " + Exe("prog")].cannotStart = true;
+  tools_.answers["g++ -Wall -Wextra prog.cpp -o " + Exe("prog")].cannotStart = true;
   form_->Action(QStringLiteral("MenuItem39"))->trigger();  // shown in the panel, no report
   EXPECT_TRUE(ui_.errorReports.empty());
 
@@ -123,14 +123,14 @@ TEST_F(BuildCommandsTest, RunWithoutAProgramSaysSoInTheStatusBar) {
 TEST_F(BuildCommandsTest, CompileAndRunRunsOnlyAfterASuccessfulBuild) {
   TForm1& form = StartWith("prog.cpp", "x\r\n");
   WriteProgram(Exe("prog"));  // left over from an earlier build
-  tools_.answers["g++ prog.cpp -o " + Exe("prog")] = {"prog.cpp:1:1: error: x\n", 1};
+  tools_.answers["g++ -Wall -Wextra prog.cpp -o " + Exe("prog")] = {"prog.cpp:1:1: error: x\n", 1};
   form.SpeedButton7->click();
-  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog")}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog")}));
 
   processLog_.clear();
   tools_.answers.clear();
   form.SpeedButton7->click();
-  EXPECT_EQ(processLog_, (Log{"tool g++ prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
                               "set " + Run("prog"), "start"}));
 }
 

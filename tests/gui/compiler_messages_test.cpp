@@ -11,6 +11,7 @@
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
 #include "forms/panels/message_panel.h"
+#include "forms/services/warnings_option.h"
 #include "forms/main_window/unit1.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
@@ -45,7 +46,7 @@ class CompilerMessagesTest : public testsupport::MainWindowTest {
   }
   std::string Exe(const std::string& stem) const { return stem + os_.exeSuffix; }
   std::string CompileLine(const std::string& source, const std::string& stem) const {
-    return "g++ " + source + " -o " + Exe(stem);
+    return "g++ -Wall -Wextra " + source + " -o " + Exe(stem);
   }
   // The caret as (line, column) counted from 1.
   std::pair<int, int> Caret() const {
@@ -88,7 +89,8 @@ TEST_F(CompilerMessagesTest, AFailingBuildShowsItsLinesCountsAndHintsInThePanel)
   EXPECT_EQ(rows[2].toStdString(), "prog.cpp:4:5: error: expected ‘,’ or ‘;’ before ‘std’");
   EXPECT_EQ(
       rows[3].toStdString(),
-      "    Подсказка: Скорее всего, в конце предыдущей строки не хватает точки с запятой «;».");
+      "    Подсказка: Не хватает точки с запятой «;» перед отмеченным словом: скорее всего, в "
+      "конце предыдущей строки.");
   EXPECT_EQ(rows[6].toStdString(),
             "    Подсказка: В условии стоит «=» (присваивание). Для сравнения нужно «==».");
   EXPECT_EQ(rows[7].toStdString(), "Ошибок: 1, предупреждений: 1. Программа не собрана.");
@@ -247,6 +249,66 @@ TEST_F(CompilerMessagesTest, RealCompilerErrorJumpFixBuildRun) {
   EXPECT_TRUE(form.MessagePanel1->Texts().back().startsWith(QStringLiteral("Готово: ошибок 0")))
       << form.MessagePanel1->Texts().back().toStdString();
   EXPECT_EQ(processLog_, (Log{"set './задача 1'", "start"}));
+}
+
+// The item "Предупреждения компилятора" is on unless turned off, per user; off, the compile
+// lines are the plain ones again, "gcc -w" for C.
+TEST_F(CompilerMessagesTest, TheWarningsItemAddsOrDropsTheWarningOptions) {
+  TForm1& form = StartWith("prog.cpp", "int main() {}\r\n");
+  QAction* item = form.Action(QStringLiteral("MenuItemCompilerWarnings"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  form.CheckBox1->setChecked(false);
+  form.SpeedButton1Click();
+  item->setChecked(false);
+  form.SpeedButton1Click();
+  form.RadioButton1->setChecked(true);
+  form.SpeedButton1Click();
+  item->setChecked(true);
+  form.SpeedButton1Click();
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"),
+                              "tool g++ prog.cpp -o " + Exe("prog"),
+                              "tool gcc -w prog.cpp -o " + Exe("prog.c"),
+                              "tool gcc -Wall -Wextra prog.cpp -o " + Exe("prog.c")}));
+  item->setChecked(false);  // kept in the user's settings for the next start
+  EXPECT_FALSE(CompilerWarningsOption());
+}
+
+// With the real g++: on Russian lines of a CP866 source, with tabs, F4 puts the caret on the
+// reported word and the mark underlines it.
+TEST_F(CompilerMessagesTest, RealColumnsOnRussianLinesLandOnTheReportedWord) {
+  if (std::system("g++ --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no g++";
+  const std::string source =
+      "#include <iostream>\r\n"
+      "using namespace std;\r\n"
+      "int main() {\r\n"
+      "    cout << \"\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\" << endl << bukva;\r\n"  // Привет, мир!
+      "\tcout << \"\xE3\xA6\xA5\" << bukvb; // \xAA\xAE\xAC\xAC\xA5\xAD\xE2\r\n"  // уже, коммент
+      "    /* \xF0\xA6\xA8\xAA */ bukvc = 1;\r\n"                                  // Ёжик
+      "}\r\n";
+  TForm1& form = StartWith("слова.cpp", source);
+  form.SetToolRunnerForTesting(nullptr);
+  form.CheckBox1->setChecked(false);
+  form.SpeedButton1Click();
+  const struct {
+    int line;
+    int column;  // the editor's character column of the undeclared word, from 1
+    const char* word;
+  } expected[] = {{4, 39, "bukva"}, {5, 19, "bukvb"}, {6, 16, "bukvc"}};
+  form.SynEdit1->setFocus();
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.word);
+    QTest::keyClick(form.SynEdit1, Qt::Key_F4);
+    EXPECT_EQ(Caret(), std::make_pair(e.line, e.column));
+    const long at = Sci(*form.SynEdit1, Sb::SCI_GETCURRENTPOS);
+    EXPECT_NE(Sci(*form.SynEdit1, Sb::SCI_INDICATORVALUEAT, 9, at), 0);  // the error squiggle
+    const long end = Sci(*form.SynEdit1, Sb::SCI_WORDENDPOSITION, at, 1);
+    EXPECT_EQ(form.SynEdit1->text().toUtf8().mid(static_cast<int>(at), static_cast<int>(end - at))
+                  .toStdString(),
+              e.word);
+  }
+  EXPECT_EQ(MarkedLines(kErrorMarker), (std::vector<int>{4, 5, 6}));
 }
 
 }  // namespace
