@@ -167,7 +167,7 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
       if (place.inCurrentFile && d.line <= lineCount && marks < kMaxMarks &&
           (d.kind == buildtools::DiagnosticKind::Error ||
            d.kind == buildtools::DiagnosticKind::Warning)) {
-        place.markHandle = diagnostic_marks::Add(*SynEdit1, d.line - 1, d.column,
+        place.markHandle = diagnostic_marks::Add(*SynEdit1, d.line - 1, place.column,
                                                  d.kind == buildtools::DiagnosticKind::Error
                                                      ? diagnostic_marks::Severity::Error
                                                      : diagnostic_marks::Severity::Warning);

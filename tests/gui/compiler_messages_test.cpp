@@ -224,7 +224,7 @@ TEST_F(CompilerMessagesTest, ANewTextIsNamedThroughTheSaveDialogFirst) {
 
   ui_.fileAnswers.push_back(QString::fromStdString(InSources("новая.cpp")));
   form.SpeedButton1Click();
-  EXPECT_EQ(processLog_.at(0), "tool g++ 'новая.cpp' -o '" + Exe("новая") + "'");
+  EXPECT_EQ(processLog_.at(0), "tool g++ -Wall -Wextra 'новая.cpp' -o '" + Exe("новая") + "'");
   EXPECT_TRUE(BytesEqual("int main() {}\r\n", ReadBytes(fs::u8path(InSources("новая.cpp")))));
 }
 
