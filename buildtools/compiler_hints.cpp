@@ -34,21 +34,27 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 std::string NormalizeQuotes(std::string_view message) {
-  static constexpr std::string_view kQuotes[] = {"‘", "’", "«", "»", "“", "”", "`", "\""};
   std::string out;
   out.reserve(message.size());
-  std::size_t i = 0;
-  while (i < message.size()) {
-    bool replaced = false;
-    for (std::string_view q : kQuotes) {
-      if (message.substr(i, q.size()) == q) {
-        out += '\'';
-        i += q.size();
-        replaced = true;
-        break;
-      }
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    if (c == '`' || c == '"') {
+      out += '\'';
+      continue;
     }
-    if (!replaced) out += message[i++];
+    const std::string_view rest = message.substr(i, 3);
+    // « » (C2 AB, C2 BB) and ‘ ’ “ ” (E2 80 98/99/9C/9D)
+    if (rest.size() >= 2 && rest[0] == '\xC2' && (rest[1] == '\xAB' || rest[1] == '\xBB')) {
+      out += '\'';
+      i += 1;
+    } else if (rest.size() == 3 && rest[0] == '\xE2' && rest[1] == '\x80' &&
+               (rest[2] == '\x98' || rest[2] == '\x99' || rest[2] == '\x9C' ||
+                rest[2] == '\x9D')) {
+      out += '\'';
+      i += 2;
+    } else {
+      out += c;
+    }
   }
   return out;
 }

@@ -50,7 +50,9 @@ int TakeNumber(std::string_view& place) {
   const std::string_view digits = place.substr(colon + 1);
   if (!IsDigits(digits)) return 0;
   place = place.substr(0, colon);
-  return std::stoi(std::string(digits));
+  int number = 0;
+  for (char c : digits) number = number * 10 + (c - '0');
+  return number;
 }
 
 std::string_view TrimEnd(std::string_view s) {
@@ -124,11 +126,16 @@ Diagnostic ParseDiagnostic(std::string_view rawLine) {
   bool atStart = false;
   const KindWord* startWord = nullptr;
   for (const KindWord& k : kKindWords) {
-    const std::string word(k.word);
-    if (line.substr(0, word.size() + 1) == word + ":" && startWord == nullptr) startWord = &k;
-    const std::string needle = ": " + word + ":";
-    for (std::size_t at = line.find(needle); at != std::string_view::npos;
-         at = line.find(needle, at + 1)) {
+    const std::string_view word = k.word;
+    if (startWord == nullptr && line.size() > word.size() && line.substr(0, word.size()) == word &&
+        line[word.size()] == ':')
+      startWord = &k;
+    // ": word:" found as ": " + word, then checked for its colon.
+    for (std::size_t at = line.find(": "); at != std::string_view::npos;
+         at = line.find(": ", at + 1)) {
+      if (line.substr(at + 2, word.size()) != word || at + 2 + word.size() >= line.size() ||
+          line[at + 2 + word.size()] != ':')
+        continue;
       if (at < best) best = at, found = &k;
       if (at < bestPlaced && HasPlace(line.substr(0, at))) bestPlaced = at, placed = &k;
       if (placed != nullptr && at > bestPlaced) break;
@@ -240,7 +247,7 @@ MessageReader::Line MessageReader::Take(std::string_view rawLine) {
   } else {
     out.text = platform::DecodeToolPiece(raw, platform::ToolTextKind::Name);
   }
-  out.diagnostic = ParseDiagnostic(out.text);
+  out.diagnostic = out.text == raw ? rawDiagnostic : ParseDiagnostic(out.text);
   expectQuote_ = !marginLayout_ && out.diagnostic.line > 0 && out.diagnostic.column > 0;
   return out;
 }
