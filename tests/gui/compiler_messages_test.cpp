@@ -311,4 +311,38 @@ TEST_F(CompilerMessagesTest, RealColumnsOnRussianLinesLandOnTheReportedWord) {
   EXPECT_EQ(MarkedLines(kErrorMarker), (std::vector<int>{4, 5, 6}));
 }
 
+// gcc names a source whose name starts with "-" or "@" as it was given, "./-x.cpp": the
+// message still belongs to the file being edited.
+TEST_F(CompilerMessagesTest, NamesGivenWithADotSlashStillMatchTheCurrentFile) {
+  TForm1& form = StartWith("-x.cpp", kProgram);
+  const std::string line = CompileLine("./-x.cpp", "./-x");
+  tools_.answers[line] = {"./-x.cpp:4:5: error: e\n./-x.cpp:5:11: warning: w\n", 1};
+  form.SpeedButton1Click();
+  ASSERT_EQ(processLog_, Log{"tool " + line});
+  EXPECT_EQ(MarkedLines(kErrorMarker), std::vector<int>{4});
+  EXPECT_EQ(MarkedLines(kWarningMarker), std::vector<int>{5});
+  form.SynEdit1->setFocus();
+  QTest::keyClick(form.SynEdit1, Qt::Key_F4);
+  EXPECT_EQ(Caret(), std::make_pair(4, 5));
+}
+
+// A hints file that gives no rules is told once, in the panel; the built-in hints stay.
+TEST_F(CompilerMessagesTest, AHintsFileWithoutRulesIsToldOnceAndTheBuiltInHintsStay) {
+  WriteBytes(fs::u8path(InProgram("compiler_hints.txt")), "# nothing yet\r\n");
+  TForm1& form = StartWith("prog.cpp", kProgram);
+  tools_.answers[CompileLine("prog.cpp", "prog")] = {
+      "prog.cpp:5:11: warning: suggest parentheses around assignment used as truth value\n", 0};
+  form.SpeedButton1Click();
+  QStringList rows = form.MessagePanel1->Texts();
+  ASSERT_GE(rows.size(), 3);
+  EXPECT_EQ(rows[0].toStdString(), "Файл подсказок «" + InProgram("compiler_hints.txt") +
+                                       "» не использован (в нём нет ни одного правила): "
+                                       "действуют встроенные подсказки.");
+  EXPECT_TRUE(rows.join('\n').contains(QStringLiteral("Для сравнения нужно «==»")));
+  form.SpeedButton1Click();
+  rows = form.MessagePanel1->Texts();
+  EXPECT_FALSE(rows.join('\n').contains(QStringLiteral("Файл подсказок")));
+  EXPECT_TRUE(rows.join('\n').contains(QStringLiteral("Для сравнения нужно «==»")));
+}
+
 }  // namespace
