@@ -49,9 +49,4 @@ ColumnRule CompilerColumnRule(const std::string& compiler, platform::ToolRunner&
   return rule;
 }
 
-void ForgetCompilerProbes() {
-  std::lock_guard lock(ProbeMutex());
-  Probed().clear();
-}
-
 }  // namespace buildtools

@@ -15,7 +15,4 @@ namespace buildtools {
 // display columns, and is asked again next time.
 ColumnRule CompilerColumnRule(const std::string& compiler, platform::ToolRunner& runner);
 
-// Forgets the kept answers (the settings may point at another compiler of the same name).
-void ForgetCompilerProbes();
-
 }  // namespace buildtools

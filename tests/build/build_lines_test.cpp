@@ -159,4 +159,46 @@ TEST(BuildCommands, ScriptIsStartedByTheSystemsInterpreter) {
   EXPECT_EQ(lin.argv, (Argv{"/bin/sh", "run.sh"}));
 }
 
+// The composed prefix keeps its doubled delimiter for the command; the line shown to the pupil
+// has none, and is otherwise the same line.
+TEST(BuildCommands, ShownLinesHaveNoDoubledDelimiters) {
+  struct Case {
+    std::string system, compilerDir, shown;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"win", "", "gcc -w lab1.c -o lab1.exe"},
+           {"win", R"(C:\MinGW)", R"(C:\MinGW\bin\gcc -w lab1.c -o lab1.exe)"},
+           {"win", R"(C:\MinGW\)", R"(C:\MinGW\bin\gcc -w lab1.c -o lab1.exe)"},
+           {"win", R"(C:\Program Files\MinGW\\)", R"("C:\Program Files\MinGW\bin\gcc" -w lab1.c -o lab1.exe)"},
+           {"win", R"(\\server\share\MinGW)", R"(\\server\share\MinGW\bin\gcc -w lab1.c -o lab1.exe)"},
+           {"lin", "cc", "cc/bin/gcc -w lab1.c -o lab1"},
+           {"lin", "/opt/mingw/", "/opt/mingw/bin/gcc -w lab1.c -o lab1"},
+           {"lin", "/", "/bin/gcc -w lab1.c -o lab1"},
+       }) {
+    SCOPED_TRACE(c.compilerDir);
+    const auto& os = Os(c.system);
+    const std::string prefix = CompilerBinPrefixOf(c.compilerDir, os);
+    const platform::Command command = CompileCommand(SourceKind::C, prefix, "lab1.c", "lab1", os);
+    EXPECT_EQ(command.argv.front(), prefix + "gcc");  // what runs is the composed line
+    EXPECT_EQ(ShownLineOf(command, prefix, ShownBinPrefixOf(c.compilerDir, os), os), c.shown);
+  }
+  // The worked line with both boxes, as composed for the system.
+  EXPECT_EQ(CompileLine(SourceKind::C, R"(C:\MinGW\\bin\)", "lab1.c", "lab1",
+                        platform::WindowsValues(), QuoteTarget::CommandLine),
+            R"(C:\MinGW\\bin\gcc -w lab1.c -o lab1.exe)");
+}
+
+TEST(BuildCommands, WarningsReplaceTheCsWAndAreAddedForCpp) {
+  const auto& win = platform::WindowsValues();
+  const CompileOptions on{true};
+  EXPECT_EQ(CompileLine(SourceKind::C, "", "lab1.c", "lab1", win, QuoteTarget::CommandLine, on),
+            "gcc -Wall -Wextra lab1.c -o lab1.exe");
+  EXPECT_EQ(CompileLine(SourceKind::Cpp, "", "prog.cpp", "prog", win, QuoteTarget::CommandLine, on),
+            "g++ -Wall -Wextra prog.cpp -o prog.exe");
+  EXPECT_EQ(CompileLine(SourceKind::Cpp, "", "prog.cpp", "prog", win, QuoteTarget::CommandLine),
+            "g++ prog.cpp -o prog.exe");
+  EXPECT_EQ(CompileCommand(SourceKind::C, "", "lab1.c", "lab1", win, on).argv,
+            (Argv{"gcc", "-Wall", "-Wextra", "lab1.c", "-o", "lab1.exe"}));
+}
+
 }  // namespace
