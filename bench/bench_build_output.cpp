@@ -40,8 +40,8 @@ void RunFlood(benchmark::State& state, const std::string& pattern, std::size_t t
   for (auto _ : state) {
     FloodRunner runner(pattern, total);
     rows = 0;
-    const auto outcome = buildtools::RunToolSteps(steps, runner, hints,
-                                                  [&](buildtools::LogLine) { ++rows; });
+    const auto outcome =
+        buildtools::RunToolSteps(steps, runner, hints, [&](buildtools::LogLine) { ++rows; });
     kept = outcome.fullOutput.size();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));

@@ -129,7 +129,8 @@ BuildOutcome RunToolSteps(const std::vector<ToolStep>& steps, platform::ToolRunn
   };
   outcome.built = true;
   for (const ToolStep& step : steps) {
-    show(LogLine{LogLineKind::Command, step.shown.empty() ? step.command.text : step.shown, {}, {}});
+    show(
+        LogLine{LogLineKind::Command, step.shown.empty() ? step.command.text : step.shown, {}, {}});
     const int errorsBefore = outcome.errors;
     MessageReader reader;
     auto takeLine = [&](std::string_view bytes, std::size_t dropped) {
@@ -175,11 +176,11 @@ BuildOutcome RunToolSteps(const std::vector<ToolStep>& steps, platform::ToolRunn
         show(LogLine{LogLineKind::Failure, crash, {}, {}});
       } else if (outcome.errors == errorsBefore) {
         ++outcome.errors;
-        show(LogLine{LogLineKind::Failure,
-                     "«" + ToolName(step) + "» завершилась с кодом " + std::to_string(exitCode) +
-                         ".",
-                     {},
-                     {}});
+        show(LogLine{
+            LogLineKind::Failure,
+            "«" + ToolName(step) + "» завершилась с кодом " + std::to_string(exitCode) + ".",
+            {},
+            {}});
       }
       break;
     }

@@ -121,7 +121,7 @@ class LineSplitter {
   static bool IsFollowByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
   std::string pending_;
-  bool cut_ = false;          // the current line is past kMaxLine
+  bool cut_ = false;         // the current line is past kMaxLine
   std::size_t dropped_ = 0;  // bytes of the current line past the cut
   char lastByte_ = 0;        // the last byte past the cut (a CR before LF is no part of the line)
 };

@@ -26,7 +26,8 @@ struct BuildControls {
   // the lines going nowhere.
   std::function<buildtools::BuildOutcome(const std::vector<buildtools::ToolStep>&)> runTools;
   bool holdAfterRun = false;  // the run command's console stays open after the program
-  bool compilerWarnings = false;  // the compile line asks for warnings ("Предупреждения компилятора")
+  bool compilerWarnings =
+      false;  // the compile line asks for warnings ("Предупреждения компилятора")
 };
 
 // A build would write its program over a file (or folder) of that name that is

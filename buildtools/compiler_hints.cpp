@@ -48,8 +48,7 @@ std::string NormalizeQuotes(std::string_view message) {
       out += '\'';
       i += 1;
     } else if (rest.size() == 3 && rest[0] == '\xE2' && rest[1] == '\x80' &&
-               (rest[2] == '\x98' || rest[2] == '\x99' || rest[2] == '\x9C' ||
-                rest[2] == '\x9D')) {
+               (rest[2] == '\x98' || rest[2] == '\x99' || rest[2] == '\x9C' || rest[2] == '\x9D')) {
       out += '\'';
       i += 2;
     } else {

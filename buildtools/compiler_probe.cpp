@@ -33,8 +33,8 @@ ColumnRule CompilerColumnRule(const std::string& compiler, platform::ToolRunner&
   try {
     platform::Command command;
     command.argv = {compiler, "-dumpversion"};
-    command.text = QuoteWord(compiler, platform::NativeValues(), QuoteTarget::CommandLine) +
-                   " -dumpversion";
+    command.text =
+        QuoteWord(compiler, platform::NativeValues(), QuoteTarget::CommandLine) + " -dumpversion";
     exitCode = runner.Run(command, [&](std::string_view chunk) {
       if (output.size() < 256) output.append(chunk.substr(0, 256 - output.size()));
     });

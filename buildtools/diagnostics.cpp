@@ -107,8 +107,7 @@ bool IsCaretLine(std::string_view line) {
 bool IsContextLine(std::string_view line) {
   return line.substr(0, 3) == "In " || line.find(": In ") != std::string_view::npos ||
          line.find(": At ") != std::string_view::npos ||
-         line.find(": В ") != std::string_view::npos ||
-         line.substr(0, 17) == "                 ";
+         line.find(": В ") != std::string_view::npos || line.substr(0, 17) == "                 ";
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ enum class Severity { Error, Warning };
 void SetUp(QsciScintilla& editor);
 
 // Marks `line` (from 0) at `column` (the editor's character column from 1, as
-// buildtools::EditorColumnOf gives it for gcc's; 0 = the line's first non-blank character) and underlines the word there. Returns the gutter
-// mark's handle, which follows the line as text is edited, or -1 when the line
-// does not exist.
+// buildtools::EditorColumnOf gives it for gcc's; 0 = the line's first non-blank character) and
+// underlines the word there. Returns the gutter mark's handle, which follows the line as text is
+// edited, or -1 when the line does not exist.
 int Add(QsciScintilla& editor, int line, int column, Severity severity);
 
 // The line (from 0) where the mark of `handle` is now, or -1.

@@ -39,13 +39,13 @@ char32_t DecodeAt(std::string_view bytes, std::size_t at, std::size_t& length) {
 
 // Characters a file name or a message of a pupil's tools plausibly holds.
 bool Plausible(char32_t c) {
-  return (c >= 0x80 && c <= 0x24F) ||      // Latin-1, Latin extended
-         (c >= 0x300 && c <= 0x52F) ||     // accents, Greek, Cyrillic
-         (c >= 0x1E00 && c <= 0x1EFF) ||   // Latin extended additional
-         (c >= 0x2000 && c <= 0x27BF) ||   // punctuation ... dingbats (no Braille)
-         (c >= 0xFE00 && c <= 0xFE0F) ||   // variation selectors
-         c == 0xFEFF || c == 0xFFFD ||     // byte-order mark, replacement character
-         (c >= 0x1F000 && c <= 0x1FAFF);   // emoji
+  return (c >= 0x80 && c <= 0x24F) ||     // Latin-1, Latin extended
+         (c >= 0x300 && c <= 0x52F) ||    // accents, Greek, Cyrillic
+         (c >= 0x1E00 && c <= 0x1EFF) ||  // Latin extended additional
+         (c >= 0x2000 && c <= 0x27BF) ||  // punctuation ... dingbats (no Braille)
+         (c >= 0xFE00 && c <= 0xFE0F) ||  // variation selectors
+         c == 0xFEFF || c == 0xFFFD ||    // byte-order mark, replacement character
+         (c >= 0x1F000 && c <= 0x1FAFF);  // emoji
 }
 
 bool PlausibleUtf8(std::string_view run) {

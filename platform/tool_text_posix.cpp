@@ -1,4 +1,5 @@
-// Tool output in no UTF-8, on Linux: names are UTF-8 here, so CP866, the sources' code page, is read.
+// Tool output in no UTF-8, on Linux: names are UTF-8 here, so CP866, the sources' code page, is
+// read.
 #include "platform/codepage.h"
 #include "platform/tool_text.h"
 

@@ -186,9 +186,8 @@ TEST(BuildLogTest, AnOverlongLineIsCutWithAMarkAndKeptWholeInTheFullOutput) {
                                  1};
   const Ran run = RunSteps(runner, {Step("g++", "p.cpp")});
   ASSERT_EQ(run.lines.size(), 5u);
-  EXPECT_EQ(run.lines[1].text,
-            longLine.substr(0, kMax) + " … [строка обрезана, ещё " +
-                std::to_string(longLine.size() - kMax) + " байт]");
+  EXPECT_EQ(run.lines[1].text, longLine.substr(0, kMax) + " … [строка обрезана, ещё " +
+                                   std::to_string(longLine.size() - kMax) + " байт]");
   EXPECT_EQ(run.lines[1].diagnostic.kind, buildtools::DiagnosticKind::Error);
   EXPECT_EQ(run.lines[2].text, std::string(kMax - 1, 'a') + " … [строка обрезана, ещё 9 байт]");
   EXPECT_EQ(run.lines[3].text, "short");

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "buildtools/compiler_hints.h"
 #include "buildtools/diagnostics.h"
@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 struct Program {
   const char* name;  // .c is compiled with gcc, else g++, both with the editor's warnings
   const char* text;
-  const char* hint;  // the start of the hint expected under one of its messages
-  int line;          // the line that message points at, which the hint speaks of
+  const char* hint;     // the start of the hint expected under one of its messages
+  int line;             // the line that message points at, which the hint speaks of
   bool builds = false;  // only warnings: the program is built
   // Starts of other hints the program may rightly get; any other hint is wrong.
   std::vector<const char*> others = {};
@@ -29,21 +29,32 @@ struct Program {
 const Program kPrograms[] = {
     // A declaration without ';': gcc marks the next word, the ';' is missing on the line before.
     // After it gcc takes the variable for unused, which it is until the ';' is there.
-    {"semi.cpp", "int main() {\n  int a = 1\n  return a;\n}\n", "Не хватает точки с запятой «;» перед",
-     3, false, {"Переменная объявлена, но нигде"}},
-    {"semi2.cpp", "#include <iostream>\nint main() {\n  int a = 5\n  std::cout << a;\n}\n",
-     "Не хватает точки с запятой «;» перед", 4, false, {"Переменная объявлена, но нигде"}},
+    {"semi.cpp",
+     "int main() {\n  int a = 1\n  return a;\n}\n",
+     "Не хватает точки с запятой «;» перед",
+     3,
+     false,
+     {"Переменная объявлена, но нигде"}},
+    {"semi2.cpp",
+     "#include <iostream>\nint main() {\n  int a = 5\n  std::cout << a;\n}\n",
+     "Не хватает точки с запятой «;» перед",
+     4,
+     false,
+     {"Переменная объявлена, но нигде"}},
     // A statement without ';': gcc marks the end of that very line.
     {"semi3.cpp", "#include <iostream>\nint main() {\n  int a;\n  a = 2\n  std::cout << a;\n}\n",
      "Не хватает точки с запятой «;»: поставьте её там, где отметка", 4},
-    {"struct.cpp", "struct P { int x; }\nint main() { return 0; }\n", "После «}» в конце описания структуры", 1},
-    {"class.cpp", "class P { int x; }\nint main() { return 0; }\n", "После «}» в конце описания класса", 1},
+    {"struct.cpp", "struct P { int x; }\nint main() { return 0; }\n",
+     "После «}» в конце описания структуры", 1},
+    {"class.cpp", "class P { int x; }\nint main() { return 0; }\n",
+     "После «}» в конце описания класса", 1},
     {"brace.cpp", "int main() {\n  if (1) {\n    return 0;\n}\n", "Не хватает закрывающей", 4},
     {"extra.cpp", "int main() {\n  return 0;\n}\n}\n", "Лишняя закрывающая", 4},
     {"cout.cpp", "int main() {\n  cout << 1;\n}\n", "cout объявлен в <iostream>", 2},
     {"cin.cpp", "int main() {\n  int x;\n  cin >> x;\n}\n", "cin объявлен в <iostream>", 3},
     {"endl.cpp", "#include <cstdio>\nint main() {\n  endl;\n}\n", "endl объявлен в <iostream>", 3},
-    {"stdcout.cpp", "#include <iostream>\nint main() {\n  cout << 1;\n}\n", "Напишите std::cout", 3},
+    {"stdcout.cpp", "#include <iostream>\nint main() {\n  cout << 1;\n}\n", "Напишите std::cout",
+     3},
     {"string.cpp", "string s;\nint main() { return 0; }\n", "Для string нужны", 1},
     {"printf.cpp", "int main() {\n  printf(\"x\");\n}\n", "printf объявлена в <cstdio>", 2},
     {"sqrt.cpp", "int main() {\n  double x = sqrt(2.0);\n  return x;\n}\n", "Математические", 2},
@@ -52,16 +63,25 @@ const Program kPrograms[] = {
     {"undeclared.cpp", "int main() {\n  return xyz;\n}\n", "Имя не объявлено: проверьте", 2},
     {"undeclared.c", "int main(void) {\n  return xyz;\n}\n", "Имя не объявлено: проверьте", 2},
     {"stray.cpp", "int main() {\n  int \xA0 = 1;\n  return 0;\n}\n", "Вне кавычек стоит лишний", 2},
-    {"quote.cpp", "int main() {\n  const char* s = \"abc;\n}\n", "Строка не закрыта", 2, false,
+    {"quote.cpp",
+     "int main() {\n  const char* s = \"abc;\n}\n",
+     "Строка не закрыта",
+     2,
+     false,
      {"Здесь пропущено значение", "Переменная объявлена, но нигде"}},
     {"include.cpp", "#include <iostrem>\nint main() {}\n", "Подключаемый файл не найден", 1},
     {"lvalue.cpp", "int main() {\n  int a = 1, b = 2;\n  if (a + b = 3) return 1;\n}\n",
      "Слева от «=»", 3},
     // The warning about the empty if names the cause itself.
-    {"else.cpp", "int main() {\n  int a = 1;\n  if (a > 0);\n  { a = 2; }\n  else a = 3;\n}\n",
-     "Перед else нет своего if", 5, false, {"Сразу после if (...) стоит «;»"}},
+    {"else.cpp",
+     "int main() {\n  int a = 1;\n  if (a > 0);\n  { a = 2; }\n  else a = 3;\n}\n",
+     "Перед else нет своего if",
+     5,
+     false,
+     {"Сразу после if (...) стоит «;»"}},
     {"break.cpp", "int main() {\n  break;\n}\n", "break можно писать", 2},
-    {"voidret.cpp", "void f() { return 1; }\nint main() { f(); }\n", "Функция объявлена как void", 1},
+    {"voidret.cpp", "void f() { return 1; }\nint main() { f(); }\n", "Функция объявлена как void",
+     1},
     {"few.cpp", "int f(int a, int b) { return a + b; }\nint main() { return f(1); }\n",
      "Функции передано меньше", 2},
     {"many.cpp", "int f(int a) { return a; }\nint main() { return f(1, 2); }\n",
@@ -89,16 +109,22 @@ const Program kPrograms[] = {
      "#include <vector>\nint main() {\n  std::vector<int> v(3);\n"
      "  for (int i = 0; i < v.size(); i++) v[i] = i;\n  return 0;\n}\n",
      "Сравниваются число со знаком", 4, true},
-    {"sign.c", "int main(void) {\n  unsigned n = 3;\n  int i = -1;\n  if (i < n) return 1;\n  return 0;\n}\n",
+    {"sign.c",
+     "int main(void) {\n  unsigned n = 3;\n  int i = -1;\n  if (i < n) return 1;\n  return 0;\n}\n",
      "Сравниваются число со знаком", 4, true},
-    {"uninit.cpp", "#include <iostream>\nint main() {\n  int s;\n  s = s + 1;\n  std::cout << s;\n}\n",
+    {"uninit.cpp",
+     "#include <iostream>\nint main() {\n  int s;\n  s = s + 1;\n  std::cout << s;\n}\n",
      "Переменная используется, а значение", 4, true},
     {"empty.cpp", "int main() {\n  int a = 1;\n  if (a > 0);\n  return a;\n}\n",
      "Сразу после if (...) стоит «;»", 3, true},
     {"noeffect.cpp", "int main() {\n  int a = 1;\n  a == 2;\n  return a;\n}\n",
      "Эта команда ничего не делает", 3, true},
-    {"scanf.c", "#include <stdio.h>\nint main(void) {\n  int x;\n  scanf(\"%d\", x);\n  return x;\n}\n",
-     "В scanf перед именем переменной", 4, true, {"Переменная используется, а значение"}},
+    {"scanf.c",
+     "#include <stdio.h>\nint main(void) {\n  int x;\n  scanf(\"%d\", x);\n  return x;\n}\n",
+     "В scanf перед именем переменной",
+     4,
+     true,
+     {"Переменная используется, а значение"}},
 };
 
 bool Available(const std::string& command) { return std::system(command.c_str()) == 0; }

@@ -32,8 +32,8 @@ TEST(CompilerProbeTest, EachCompilerIsAskedOnceAndOldOnesCountBytes) {
     EXPECT_EQ(buildtools::CompilerColumnRule("/new/bin/g++", runner).unit,
               buildtools::ColumnUnit::Display);
   }
-  EXPECT_EQ(runner.ran, (std::vector<std::string>{"/old/bin/g++ -dumpversion",
-                                                  "/new/bin/g++ -dumpversion"}));
+  EXPECT_EQ(runner.ran,
+            (std::vector<std::string>{"/old/bin/g++ -dumpversion", "/new/bin/g++ -dumpversion"}));
 }
 
 TEST(CompilerProbeTest, ACompilerThatCannotBeAskedIsAskedAgainLater) {

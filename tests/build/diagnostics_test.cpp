@@ -111,37 +111,26 @@ TEST(DiagnosticsTest, QuotedSourceAndCaretLinesAreNeverMessages) {
       {"gcc 12",
        {"q.cpp: In function ‘int main()’:",
         "q.cpp:4:3: error: ‘printf’ was not declared in this scope",
-        "    4 |   printf(\"a: error: b\");",
-        "      |   ^~~~~~",
-        "  +++ |+#include <cstdio>",
-        "    1 | ",
-        "q.cpp:5:8: warning: unused variable ‘k’ [-Wunused-variable]",
-        "    5 |    int k; // q.cpp:1:1: error: x",
-        "      |        ^"},
+        "    4 |   printf(\"a: error: b\");", "      |   ^~~~~~", "  +++ |+#include <cstdio>",
+        "    1 | ", "q.cpp:5:8: warning: unused variable ‘k’ [-Wunused-variable]",
+        "    5 |    int k; // q.cpp:1:1: error: x", "      |        ^"},
        {K::None, K::Error, K::None, K::None, K::None, K::None, K::Warning, K::None, K::None}},
       {"gcc 8",
        {"q.cpp: In function 'int main()':",
-        "q.cpp:4:3: error: 'printf' was not declared in this scope",
-        "   printf(\"a: error: b\");",
-        "   ^~~~~~",
-        "q.cpp:4:3: note: suggested alternative: 'int'",
-        "   printf(\"a: error: b\");",
-        "   ^~~~~~",
-        "q.cpp:6:1: error: expected '}' at end of input",
-        " }",
-        " ^",
-        "q.cpp: At global scope:",
-        "q.cpp:9:1: error: x"},
-       {K::None, K::Error, K::None, K::None, K::Note, K::None, K::None, K::Error, K::None,
-        K::None, K::None, K::Error}},
+        "q.cpp:4:3: error: 'printf' was not declared in this scope", "   printf(\"a: error: b\");",
+        "   ^~~~~~", "q.cpp:4:3: note: suggested alternative: 'int'", "   printf(\"a: error: b\");",
+        "   ^~~~~~", "q.cpp:6:1: error: expected '}' at end of input", " }", " ^",
+        "q.cpp: At global scope:", "q.cpp:9:1: error: x"},
+       {K::None, K::Error, K::None, K::None, K::Note, K::None, K::None, K::Error, K::None, K::None,
+        K::None, K::Error}},
       // gcc 4.9 and a message with no column: nothing is taken for a quote
       {"no caret",
        {"q.c:3: error: e", "q.c:4: error: f", "collect2: error: ld returned 1 exit status"},
        {K::Error, K::Error, K::Error}},
       // without the caret, a message follows a message directly
       {"messages in a row",
-       {"q.cpp:1:2: error: a", "q.cpp:3:4: error: b", "q.cpp: In function 'f':",
-        "q.cpp:5:6: error: c"},
+       {"q.cpp:1:2: error: a", "q.cpp:3:4: error: b",
+        "q.cpp: In function 'f':", "q.cpp:5:6: error: c"},
        {K::Error, K::Error, K::None, K::Error}},
   };
   for (const auto& output : outputs) {
@@ -159,16 +148,15 @@ TEST(DiagnosticsTest, EachPieceOfALineIsDecodedByWhatItHolds) {
   buildtools::MessageReader reader;
   // A UTF-8 folder and the CP866 source gcc quotes in its message ("Привет" is
   // \x8F\xE0\xA8\xA2\xA5\xE2, "уже" \xE3\xA6\xA5, which is well-formed UTF-8).
-  const auto message = reader.Take(
-      "мои работы/задача 1.cpp:4:9: error: expected ';' before '\xE3\xA6\xA5'");
+  const auto message =
+      reader.Take("мои работы/задача 1.cpp:4:9: error: expected ';' before '\xE3\xA6\xA5'");
   EXPECT_EQ(message.text, "мои работы/задача 1.cpp:4:9: error: expected ';' before 'уже'");
   EXPECT_EQ(message.diagnostic.file, "мои работы/задача 1.cpp");
   EXPECT_EQ(message.diagnostic.line, 4);
   EXPECT_EQ(reader.Take("    4 |   cout << \"\x8F\xE0\xA8\xA2\xA5\xE2\" \xE3\xA6\xA5").text,
             "    4 |   cout << \"Привет\" уже");
   // The Russian wording of gcc stays as it is.
-  EXPECT_EQ(reader.Take("задача.cpp:2:1: ошибка: «x» не описан").diagnostic.text,
-            "«x» не описан");
+  EXPECT_EQ(reader.Take("задача.cpp:2:1: ошибка: «x» не описан").diagnostic.text, "«x» не описан");
 }
 
 TEST(DiagnosticsTest, TerminalCodesAreRemovedAndTheTextKept) {
@@ -178,7 +166,9 @@ TEST(DiagnosticsTest, TerminalCodesAreRemovedAndTheTextKept) {
   } cases[] = {
       {"\x1B[01m\x1B[Kp.cpp:1:2:\x1B[m\x1B[K \x1B[01;31m\x1B[Kerror: \x1B[m\x1B[Kx",
        "p.cpp:1:2: error: x"},
-      {"a\x1B]8;;https://gcc.gnu.org/\x07link\x1B]8;;\x07" "b", "alinkb"},
+      {"a\x1B]8;;https://gcc.gnu.org/\x07link\x1B]8;;\x07"
+       "b",
+       "alinkb"},
       {"a\x1B]8;;url\x1B\\b\x1B]8;;\x1B\\c", "abc"},
       {"cut at the end \x1B[01", "cut at the end "},
       {"lone \x1B", "lone "},

@@ -72,10 +72,10 @@ TEST(GccColumnsTest, VersionsBeforeElevenCountBytes) {
     int major;
     ColumnUnit unit;
   } cases[] = {
-      {"4.9.2\n", 4, ColumnUnit::Byte},   {"8.1.0\n", 8, ColumnUnit::Byte},
-      {"10\n", 10, ColumnUnit::Byte},     {"11\n", 11, ColumnUnit::Display},
-      {"12\n", 12, ColumnUnit::Display},  {"14.2.0\r\n", 14, ColumnUnit::Display},
-      {"", 0, ColumnUnit::Display},       {"clang?\n", 0, ColumnUnit::Display},
+      {"4.9.2\n", 4, ColumnUnit::Byte},  {"8.1.0\n", 8, ColumnUnit::Byte},
+      {"10\n", 10, ColumnUnit::Byte},    {"11\n", 11, ColumnUnit::Display},
+      {"12\n", 12, ColumnUnit::Display}, {"14.2.0\r\n", 14, ColumnUnit::Display},
+      {"", 0, ColumnUnit::Display},      {"clang?\n", 0, ColumnUnit::Display},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dump);
@@ -98,8 +98,7 @@ TEST(GccColumnsTest, WidthsOfCharactersGccCountsSpecially) {
 // The recorded columns are what the g++ here says (g++ 11 or later).
 TEST(GccColumnsTest, TheTableIsWhatTheInstalledGxxReports) {
   if (std::system("g++ --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no g++";
-  if (std::system("g++ -fdiagnostics-column-unit=byte -E -x c++ - </dev/null >/dev/null 2>&1") !=
-      0)
+  if (std::system("g++ -fdiagnostics-column-unit=byte -E -x c++ - </dev/null >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "g++ before 11";
   testsupport::TempDir dir("velmor-columns");
   for (const Row& r : kRows) {
@@ -109,10 +108,9 @@ TEST(GccColumnsTest, TheTableIsWhatTheInstalledGxxReports) {
     testsupport::WriteBytes(dir.path() / "c.cpp",
                             r.encoding == SourceEncoding::Cp866 ? EncodeCp866(text) : text);
     for (const bool bytes : {false, true}) {
-      const std::string command = "cd '" + dir.path().string() +
-                                  "' && LANGUAGE= LC_ALL=C.UTF-8 g++ -fsyntax-only" +
-                                  (bytes ? " -fdiagnostics-column-unit=byte" : "") +
-                                  " c.cpp >out.txt 2>&1";
+      const std::string command =
+          "cd '" + dir.path().string() + "' && LANGUAGE= LC_ALL=C.UTF-8 g++ -fsyntax-only" +
+          (bytes ? " -fdiagnostics-column-unit=byte" : "") + " c.cpp >out.txt 2>&1";
       EXPECT_NE(std::system(command.c_str()), 0);
       const std::string output = testsupport::ReadBytes(dir.path() / "out.txt");
       int column = -1;

@@ -13,8 +13,9 @@ TEST(ToolTextWin, NonUtf8LinesAreReadInTheAnsiCodePage) {
 
 TEST(ToolTextWin, QuotedSourceIsCp866AndNamesAreAnsiOnOneLine) {
   // The source the compiler quotes is CP866 on every system ("Привет").
-  EXPECT_EQ(platform::DecodeToolPiece("\"\x8F\xE0\xA8\xA2\xA5\xE2\"", platform::ToolTextKind::Source),
-            "\"Привет\"");
+  EXPECT_EQ(
+      platform::DecodeToolPiece("\"\x8F\xE0\xA8\xA2\xA5\xE2\"", platform::ToolTextKind::Source),
+      "\"Привет\"");
   if (::GetACP() != 1251) GTEST_SKIP() << "the ANSI code page here is " << ::GetACP();
   EXPECT_EQ(platform::DecodeToolPiece("C:\\\xD3\xF7\xB8\xE1\xE0\\", platform::ToolTextKind::Name),
             "C:\\Учёба\\");

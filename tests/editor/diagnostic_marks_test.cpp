@@ -1,4 +1,5 @@
-// Compiler-message marks: character columns to places in the line, the underline's extent, clearing.
+// Compiler-message marks: character columns to places in the line, the underline's extent,
+// clearing.
 #include "editor/diagnostic_marks.h"
 
 #include "editor_fixture.h"

@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kKinds = {"error",      "ошибка",      "warning",
-                                               "предупреждение", "note", "замечание",
-                                               "fatal error", "фатальная ошибка"};
+constexpr std::array<const char*, 8> kKinds = {
+    "error", "ошибка",    "warning",     "предупреждение",
+    "note",  "замечание", "fatal error", "фатальная ошибка"};
 
 // Pieces a file name or a message is built of: blanks, colons, parentheses,
 // Cyrillic letters, drive letters, quotes and the words gcc uses.
 constexpr std::array<const char*, 24> kPieces = {
-    "a", "Z", "0", "7", " ", ":", "(", ")", "/", "\\", ".", "-", "@", "я", "Ё", "работы",
-    "C:\\", "‘x’", "«y»", "error", ": error:", ": note: ", "cpp", "\t"};
+    "a", "Z", "0", "7",      " ",    ":",   "(",   ")",     "/",        "\\",       ".",   "-",
+    "@", "я", "Ё", "работы", "C:\\", "‘x’", "«y»", "error", ": error:", ": note: ", "cpp", "\t"};
 
 // The bytes of the input, taken one at a time; zeros when it is used up.
 struct Bytes {
@@ -58,7 +58,7 @@ void CheckRoundTrip(Bytes& in) {
   FUZZ_CHECK(d.column == column);
   FUZZ_CHECK(d.text == text);
   FUZZ_CHECK(d.fatal == (kindIndex >= 6));
-  const buildtools::DiagnosticKind kind = kindIndex >= 6 ? buildtools::DiagnosticKind::Error
+  const buildtools::DiagnosticKind kind = kindIndex >= 6  ? buildtools::DiagnosticKind::Error
                                           : kindIndex < 2 ? buildtools::DiagnosticKind::Error
                                           : kindIndex < 4 ? buildtools::DiagnosticKind::Warning
                                                           : buildtools::DiagnosticKind::Note;

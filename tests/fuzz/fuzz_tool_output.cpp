@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < size; at += chunk) splitter.Feed(bytes.substr(at, chunk), sink);
   splitter.Finish(sink);
   std::size_t newlines = 0;
-  std::size_t carriageReturns = 0;  // a CR right before LF, or at the very end, is no part of a line
+  std::size_t carriageReturns =
+      0;  // a CR right before LF, or at the very end, is no part of a line
   for (std::size_t i = 0; i < size; ++i) {
     if (bytes[i] == '\n') ++newlines;
     if (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] == '\n')) ++carriageReturns;

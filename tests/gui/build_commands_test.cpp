@@ -49,8 +49,8 @@ TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
   form.SynEdit1->SetWholeText("int main(){return 0;}");
   form.CheckBox2->setChecked(true);
   form.Action(QStringLiteral("MenuItem39"))->trigger();
-  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
-                              "tool upx " + Exe("prog")}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"),
+                              "tool strip " + Exe("prog"), "tool upx " + Exe("prog")}));
   EXPECT_EQ(form.StatusBarText().toStdString(), "g++ -Wall -Wextra prog.cpp -o " + Exe("prog"));
   EXPECT_TRUE(BytesEqual("int main(){return 0;}\r\n", ReadBytes(std::filesystem::u8path(file_))));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
@@ -130,8 +130,8 @@ TEST_F(BuildCommandsTest, CompileAndRunRunsOnlyAfterASuccessfulBuild) {
   processLog_.clear();
   tools_.answers.clear();
   form.SpeedButton7->click();
-  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"), "tool strip " + Exe("prog"),
-                              "set " + Run("prog"), "start"}));
+  EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"),
+                              "tool strip " + Exe("prog"), "set " + Run("prog"), "start"}));
 }
 
 TEST_F(BuildCommandsTest, ScriptCommandsWriteTheScriptAndStartIt) {
