@@ -124,7 +124,8 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItemNextMessage", "Следующее сообщение"},
               {"MenuItemPreviousMessage", "Предыдущее сообщение"},
               {"SeparatorHoldAfterRun", "-"},
-              {"MenuItemHoldAfterRun", "Ждать клавишу после завершения программы"}});
+              {"MenuItemHoldAfterRun", "Ждать клавишу после завершения программы"},
+              {"MenuItemCompilerWarnings", "Предупреждения компилятора"}});
   ExpectMenu(menus[4]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},
