@@ -5,6 +5,7 @@
 
 #include "buildtools/build_log.h"
 #include "buildtools/diagnostics.h"
+#include "buildtools/gcc_columns.h"
 #include "platform/tool_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -29,6 +30,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(AsciiOf(text) == AsciiOf(bytes));
     // Decoded text decodes to itself: every run it holds is plausible UTF-8.
     FUZZ_CHECK(platform::DecodeToolPiece(text, kind) == text);
+  }
+
+  // Any column of gcc on the decoded line lands inside it, or just past its end.
+  {
+    const std::string line = platform::DecodeToolPiece(bytes, platform::ToolTextKind::Source);
+    int characters = 0;
+    for (char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    const int column = 1 + (size > 1 ? data[1] * 3 : 0);  // 0, "no column", stays 0
+    for (const auto encoding : {SourceEncoding::Cp866, SourceEncoding::Utf8}) {
+      for (const auto unit : {buildtools::ColumnUnit::Byte, buildtools::ColumnUnit::Display}) {
+        const int at = buildtools::EditorColumnOf(line, column, encoding, {unit, 8});
+        FUZZ_CHECK(at >= 1 && at <= characters + 1);
+      }
+    }
+    FUZZ_CHECK(buildtools::ByteOfGccColumn(bytes, column, {buildtools::ColumnUnit::Display, 8}) <=
+               bytes.size());
   }
 
   // Split in chunks whose sizes the input's first byte chooses: every line is
