@@ -22,15 +22,17 @@
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
   BuildLayout();
+  designedCaption_ = windowTitle();
   InstallMessagePanel();
   BuildMenus();
   BindCommands();
   BuildEditorAids();
-  FormCreate();
+  // Before the command-line file is read: the keeper notes what the text came from.
   recovery_ = new RecoveryKeeper(*this, *SynEdit1);
+  FormCreate();
   // Offered once the event loop runs, after the window is shown: start-up does not wait for it.
   QTimer::singleShot(0, recovery_,
-                     [this] { RunGuarded(this, [this] { recovery_->OfferOrphans(); }); });
+                     [this] { RunGuarded(this, [this] { recovery_->OfferAtStart(); }); });
 }
 
 TForm1::~TForm1() = default;
