@@ -12,9 +12,28 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "app/line_diff.h"
+#include "platform/string_list.h"
+
 namespace {
+
+// Gives the lines marked in `marks` a background of their own.
+void MarkLines(QPlainTextEdit& view, const std::vector<bool>& marks, const QColor& colour) {
+  QList<QTextEdit::ExtraSelection> selections;
+  QTextBlock block = view.document()->firstBlock();
+  for (std::size_t i = 0; i < marks.size() && block.isValid(); ++i, block = block.next()) {
+    if (!marks[i]) continue;
+    QTextEdit::ExtraSelection line;
+    line.cursor = QTextCursor(block);
+    line.format.setBackground(colour);
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selections << line;
+  }
+  view.setExtraSelections(selections);
+}
 
 QPushButton* AddButton(QHBoxLayout* row, QDialog& dialog, const QString& caption,
                        RecoveryAction action, bool forAll, RecoveryAnswer& answer,
@@ -40,7 +59,7 @@ RecoveryAnswer RunRecoveryList(QWidget* parent, const std::vector<RecoveryRow>& 
   dialog.setWindowTitle(QStringLiteral("Velmor"));
   auto* layout = new QVBoxLayout(&dialog);
   auto* heading = new QLabel(
-      QStringLiteral("Найдены несохранённые копии текста (%1). Редактор был закрыт, не сохранив их.\n"
+      QStringLiteral("Несохранённые копии текста (%1): редактор был закрыт, а текст не сохранён.\n"
                      "Копия, чей файл с тех пор изменён, восстанавливается как новый текст без "
                      "имени: сравните её с файлом и сохраните под нужным именем.")
           .arg(rows.size()),
@@ -112,18 +131,28 @@ void RunComparison(QWidget* parent, const QString& title, const QString& copyTex
   QPlainTextEdit* views[2] = {};
   const QString captions[2] = {QStringLiteral("Несохранённая копия"),
                                QStringLiteral("Файл на диске сейчас")};
-  const QString texts[2] = {copyText, fileText};
   for (int i = 0; i < 2; ++i) {
     auto* side = new QWidget(sides);
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(captions[i], side));
-    views[i] = new QPlainTextEdit(texts[i], side);
+    views[i] = new QPlainTextEdit(side);
     views[i]->setReadOnly(true);
     views[i]->setLineWrapMode(QPlainTextEdit::NoWrap);
     views[i]->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     column->addWidget(views[i]);
   }
+  // Lines that differ are marked on both sides.
+  const std::vector<std::string> lines[2] = {platform::StringList::Split(copyText.toStdString()),
+                                             platform::StringList::Split(fileText.toStdString())};
+  for (int i = 0; i < 2; ++i) {
+    QStringList shown;
+    for (const std::string& line : lines[i]) shown << QString::fromStdString(line);
+    views[i]->setPlainText(shown.join(QLatin1Char('\n')));
+  }
+  const linediff::Marks marks = linediff::DifferentLines(lines[0], lines[1]);
+  MarkLines(*views[0], marks.left, QColor(255, 228, 196));
+  MarkLines(*views[1], marks.right, QColor(210, 235, 255));
   // Both sides scroll together, so that the same lines stay side by side.
   for (int i = 0; i < 2; ++i) {
     QObject::connect(views[i]->verticalScrollBar(), &QScrollBar::valueChanged,
