@@ -374,6 +374,7 @@ std::vector<Orphan> Store::TakeOrphans(std::int64_t now) {
     try {
       copy = Parse(platform::ReadWholeFile(path));
     } catch (...) {
+      continue;  // a copy that cannot be read now (too large, no access) may be read later
     }
     if (!copy) {
       foreign.push_back(name);

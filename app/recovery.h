@@ -113,7 +113,8 @@ class Store {
   // of its file; none is deleted here, whatever its age or its file's. The
   // folder is read once. Files that are no copy (damaged, foreign, unreadable)
   // get no lock and are left alone until they are kForeignFileDays old, then
-  // removed; leftovers of interrupted writes and lock files without a copy go.
+  // removed; a file that begins as a copy but cannot be read whole now is only
+  // skipped. Leftovers of interrupted writes and lock files without a copy go.
   // The orphans found stay locked by this store until Release or Discard, so
   // that an editor started meanwhile does not offer them too. `now` is seconds
   // since 1970.
