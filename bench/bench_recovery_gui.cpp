@@ -193,7 +193,7 @@ void BM_StartupWithRecoveryFolder(benchmark::State& state) {
   for (auto _ : state) {
     auto* form = new TForm1(program, {});
     form->show();
-    QApplication::processEvents();
+    while (!form->Recovery()->Offered()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     state.PauseTiming();
     delete form;
     state.ResumeTiming();

@@ -235,6 +235,7 @@ void RecoveryKeeper::OfferAtStart() {
     }
   }
   if (!orphans.empty()) RunList(std::move(orphans));
+  offered_ = true;
 }
 
 void RecoveryKeeper::ShowKeptCopies() {

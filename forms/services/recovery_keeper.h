@@ -57,6 +57,8 @@ class RecoveryKeeper : public QObject {
   // editors that are no longer running, or the one copy this editor was started
   // to restore.
   void OfferAtStart();
+  // True once the offer at start has been made (and answered).
+  bool Offered() const { return offered_; }
   // "Файл" -> "Несохранённые копии...": the same list at any time.
   void ShowKeptCopies();
 
@@ -90,6 +92,7 @@ class RecoveryKeeper : public QObject {
   bool changed_ = false;
   bool failing_ = false;  // the last write failed, and that was told
   bool listing_ = false;  // the list is open
+  bool offered_ = false;
   std::unique_ptr<recovery::Store> store_;
   std::future<std::exception_ptr> pending_;  // the copy being written
   unsigned generation_ = 0;                  // counts the writes started
