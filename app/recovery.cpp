@@ -94,8 +94,8 @@ std::string BaseLine(const std::optional<DiskState>& base) {
   if (!base->exists) return "base 0\n";
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(base->fingerprint));
-  return "base 1 " + std::to_string(base->size) + " " + std::to_string(base->modified) + " " +
-         hex + "\n";
+  return "base 1 " + std::to_string(base->size) + " " + std::to_string(base->modified) + " " + hex +
+         "\n";
 }
 
 // nullopt inside: a well-formed "unknown"; the outer nullopt: a damaged line.
@@ -279,8 +279,8 @@ FileChange ChangeSince(const Copy& copy) {
 }
 
 std::string KindOf(const Copy& copy) {
-  for (const std::string& kind : {copy.kind, platform::Extension(copy.fileName,
-                                                                 platform::NativeValues().pathStyle)}) {
+  for (const std::string& kind :
+       {copy.kind, platform::Extension(copy.fileName, platform::NativeValues().pathStyle)}) {
     if (kind == ".c" || kind == ".cpp" || kind == ".h") return kind;
   }
   return ".cpp";
@@ -404,8 +404,8 @@ std::vector<Orphan> Store::TakeOrphans(std::int64_t now) {
   // A lock without a whole copy whose editor has ended (an editor holds its lock as long as
   // it runs) is a leftover.
   for (const std::string& name : locks) {
-    const std::string copyName = name.substr(0, name.size() - kLockSuffix.size()) +
-                                 std::string(kCopySuffix);
+    const std::string copyName =
+        name.substr(0, name.size() - kLockSuffix.size()) + std::string(kCopySuffix);
     if (copies.contains(copyName)) continue;
     const std::string path = folder_ + "/" + name;
     std::unique_ptr<platform::FileLock> lock = platform::TryLockFile(path);

@@ -44,8 +44,8 @@ DiskState DiskStateOf(const std::string& name, std::uint64_t fingerprint);
 
 // One copy: the text as the editor held it (UTF-8), the source file it belongs
 // to (empty for a text never named), when it was written (seconds since 1970),
-// the file kind checked then (".c", ".cpp" or ".h") and what the file was when the text was read or saved (nullopt when
-// unknown: older copies, or a name the text was never read from or saved to).
+// the file kind checked then (".c", ".cpp" or ".h") and what the file was when the text was read or
+// saved (nullopt when unknown: older copies, or a name the text was never read from or saved to).
 struct Copy {
   std::string fileName;
   std::int64_t savedAt = 0;

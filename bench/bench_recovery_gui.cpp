@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <chrono>
 #include <QTemporaryDir>
+#include <chrono>
 #include <string>
 
 #include "app/app_state.h"
@@ -127,7 +127,8 @@ std::string UseRecoveryFolder(int folderCase) {
         if (i % 3 == 0) {
           bytes = "VELMOR-RECOVERY 2\ntime 1\nkind 4\n.cpp\n";  // cut short
         } else {
-          for (int b = 0; b < 1024; ++b) bytes += static_cast<char>(((i + 1) * (b + 7) * 2654435761u) >> 24);
+          for (int b = 0; b < 1024; ++b)
+            bytes += static_cast<char>(((i + 1) * (b + 7) * 2654435761u) >> 24);
         }
         platform::WriteWholeFile(folder + "/garbage" + std::to_string(i) + ".recovery", bytes);
       }

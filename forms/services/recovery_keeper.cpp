@@ -47,7 +47,8 @@ QString SizeText(std::size_t bytes) {
 }
 
 QString NameOf(const recovery::Copy& copy) {
-  return copy.fileName.empty() ? QStringLiteral("Без имени") : QString::fromStdString(copy.fileName);
+  return copy.fileName.empty() ? QStringLiteral("Без имени")
+                               : QString::fromStdString(copy.fileName);
 }
 
 }  // namespace
@@ -182,7 +183,10 @@ void RecoveryKeeper::WriteNow() {
     // Told at once, not only at the next pause in typing; dropped if the keeper is gone,
     // or if the result was taken meanwhile.
     QMetaObject::invokeMethod(
-        this, [this, generation] { if (generation == generation_) Collect(); },
+        this,
+        [this, generation] {
+          if (generation == generation_) Collect();
+        },
         Qt::QueuedConnection);
     return error;
   });
@@ -354,7 +358,6 @@ void RecoveryKeeper::Compare(const recovery::Orphan& orphan) {
   } catch (...) {
     fileText = QStringLiteral("(файл не удалось прочитать)");
   }
-  Ui().ShowComparison(&form_,
-                      QStringLiteral("Копия и файл «%1»").arg(NameOf(orphan.copy)),
+  Ui().ShowComparison(&form_, QStringLiteral("Копия и файл «%1»").arg(NameOf(orphan.copy)),
                       QString::fromStdString(orphan.copy.text), fileText);
 }

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTreeWidget>
 #include <QTextBlock>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/line_diff.h"
@@ -41,12 +41,13 @@ QPushButton* AddButton(QHBoxLayout* row, QDialog& dialog, const QString& caption
   auto* button = new QPushButton(caption, &dialog);
   button->setAutoDefault(false);
   row->addWidget(button);
-  QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &answer, list, action, forAll] {
-    answer.action = action;
-    answer.row = forAll ? -1 : list->indexOfTopLevelItem(list->currentItem());
-    if (!forAll && answer.row < 0) return;  // nothing chosen
-    dialog.accept();
-  });
+  QObject::connect(button, &QPushButton::clicked, &dialog,
+                   [&dialog, &answer, list, action, forAll] {
+                     answer.action = action;
+                     answer.row = forAll ? -1 : list->indexOfTopLevelItem(list->currentItem());
+                     if (!forAll && answer.row < 0) return;  // nothing chosen
+                     dialog.accept();
+                   });
   return button;
 }
 
@@ -73,7 +74,8 @@ RecoveryAnswer RunRecoveryList(QWidget* parent, const std::vector<RecoveryRow>& 
   list->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Время"), QStringLiteral("Размер"),
                          QStringLiteral("Первая строка"), QStringLiteral("Состояние")});
   for (const RecoveryRow& row : rows) {
-    auto* item = new QTreeWidgetItem(list, {row.file, row.time, row.size, row.firstLine, row.state});
+    auto* item =
+        new QTreeWidgetItem(list, {row.file, row.time, row.size, row.firstLine, row.state});
     item->setToolTip(0, row.file);
     item->setToolTip(3, row.firstLine);
   }

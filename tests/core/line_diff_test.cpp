@@ -29,10 +29,17 @@ TEST(LineDiff, MarksChangedAddedAndRemovedLines) {
       {"line added", {"a", "c"}, {"a", "b", "c"}, "..", ".x."},
       {"line removed at the start", {"a", "b", "c"}, {"b", "c"}, "x..", ".."},
       {"lines moved: the longest run stays matched",
-       {"1", "2", "3", "4", "5"}, {"4", "1", "2", "3", "5"}, "...x.", "x...."},
+       {"1", "2", "3", "4", "5"},
+       {"4", "1", "2", "3", "5"},
+       "...x.",
+       "x...."},
       {"repeated lines", {"}", "}", "x", "}"}, {"}", "x", "}", "}"}, ".x..", "..x."},
       {"past the bound the middle is marked whole",
-       {"a", "1", "2", "z"}, {"a", "2", "1", "z"}, ".xx.", ".xx.", 3},
+       {"a", "1", "2", "z"},
+       {"a", "2", "1", "z"},
+       ".xx.",
+       ".xx.",
+       3},
   };
   for (const Case& c : cases) {
     const linediff::Marks marks = linediff::DifferentLines(c.left, c.right, c.maxCells);

@@ -27,11 +27,12 @@ std::int64_t Now() {
 
 // Sets a file's modification time to `seconds` since 1970.
 void SetModified(const fs::path& file, std::int64_t seconds) {
-  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds - Now()));
+  fs::last_write_time(file,
+                      fs::file_time_type::clock::now() + std::chrono::seconds(seconds - Now()));
 }
 
-recovery::Copy CopyOf(std::string file, std::int64_t time, std::string text,
-                      std::string kind = "", std::optional<recovery::DiskState> base = {}) {
+recovery::Copy CopyOf(std::string file, std::int64_t time, std::string text, std::string kind = "",
+                      std::optional<recovery::DiskState> base = {}) {
   recovery::Copy copy;
   copy.fileName = std::move(file);
   copy.savedAt = time;
@@ -159,7 +160,12 @@ TEST(RecoveryCopy, ChangeSinceTellsEveryKindOfChange) {
     FileChange expected;
   } const cases[] = {
       {"as it was", [](recovery::Copy c) { return c; }, FileChange::None},
-      {"never named", [](recovery::Copy c) { c.fileName.clear(); return c; }, FileChange::None},
+      {"never named",
+       [](recovery::Copy c) {
+         c.fileName.clear();
+         return c;
+       },
+       FileChange::None},
       {"rewritten, same size, same second (a clock's step)",
        [&](recovery::Copy c) {
          WriteBytes(file, "int mine() {}\r\n");
@@ -187,7 +193,12 @@ TEST(RecoveryCopy, ChangeSinceTellsEveryKindOfChange) {
          return c;
        },
        FileChange::Changed},
-      {"deleted", [&](recovery::Copy c) { fs::remove(file); return c; }, FileChange::Gone},
+      {"deleted",
+       [&](recovery::Copy c) {
+         fs::remove(file);
+         return c;
+       },
+       FileChange::Gone},
       {"a folder now",
        [&](recovery::Copy c) {
          fs::remove(file);
@@ -310,8 +321,8 @@ TEST(RecoveryStore, OffersEveryCopyOfEndedEditorsAndDeletesNone) {
     texts.push_back(o.copy.text);
     changes.push_back(o.change);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"older than its file", "newer", "orphan",
-                                             "never named"}))
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"older than its file", "newer", "orphan", "never named"}))
       << "oldest first";
   using recovery::FileChange;
   EXPECT_EQ(changes, (std::vector<FileChange>{FileChange::Changed, FileChange::None,

@@ -274,9 +274,8 @@ TEST_F(RecoveryTest, RestoredCopyLandsInWhatItBelongsTo) {
          const recovery::DiskState base = BaseOf(file(), kOriginal);
          LeaveCopy(CopyOf(file(), Now(), "my work\r\n", ".cpp", base));
          WriteBytes(fs::u8path(file()), "int maim() {}\r\n");
-         fs::last_write_time(fs::u8path(file()),
-                             fs::file_time_type::clock::now() +
-                                 std::chrono::seconds(base.modified - Now()));
+         fs::last_write_time(fs::u8path(file()), fs::file_time_type::clock::now() +
+                                                     std::chrono::seconds(base.modified - Now()));
          return std::vector<std::string>{};
        },
        kChanged, false, ".cpp"},
@@ -405,8 +404,8 @@ TEST_F(RecoveryTest, OneListForAllCopiesLaterKeepsThemDeleteAsksOnce) {
 
   // The menu item lists them again at once.
   ui_.recoveryLists.clear();
-  ui_.recoveryAnswers = {{RecoveryAction::Delete, 0}, {RecoveryAction::Delete, 0},
-                         {RecoveryAction::Delete, -1}};
+  ui_.recoveryAnswers = {
+      {RecoveryAction::Delete, 0}, {RecoveryAction::Delete, 0}, {RecoveryAction::Delete, -1}};
   ui_.deleteAnswers = {false, true, true};
   form.Action(QStringLiteral("MenuItemRecoveryCopies"))->trigger();
   ASSERT_EQ(ui_.recoveryLists.size(), 3u);
@@ -429,14 +428,16 @@ TEST_F(RecoveryTest, EachActionStartsAtMostOneWindow) {
     const char* what;
     std::deque<RecoveryAnswer> answers;
     std::size_t listsShown;
-    const char* here;            // the text restored into this window
-    const char* startedWith;     // the copy the one started window takes
+    const char* here;         // the text restored into this window
+    const char* startedWith;  // the copy the one started window takes
   } const cases[] = {
       // Enter pressed again and again: the first goes here, the second starts a window that
       // offers the other four itself.
       {"restore the chosen copy, again and again",
        {{RecoveryAction::Restore, 0}, {RecoveryAction::Restore, 0}, {RecoveryAction::Restore, 0}},
-       2, "copy 0", "copy 1"},
+       2,
+       "copy 0",
+       "copy 1"},
       {"restore all", {{RecoveryAction::Restore, -1}}, 1, "copy 0", "copy 1"},
   };
   for (const Case& c : cases) {
