@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <exception>
 
 #include "app/app_state.h"
@@ -19,18 +20,37 @@
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
 
+namespace {
+
+// The window is painted once the system shows it (exposes it); until then, or for at most
+// `triesLeft` short waits, the offer of recovery copies waits, so that it never holds up the
+// window's first picture. A window that is not shown at all gets the offer at once.
+void OfferRecoveryWhenPainted(TForm1* form, int triesLeft) {
+  const QWindow* window = form->windowHandle();
+  if (form->isVisible() && window != nullptr && !window->isExposed() && triesLeft > 0) {
+    QTimer::singleShot(20, form->Recovery(),
+                       [form, triesLeft] { OfferRecoveryWhenPainted(form, triesLeft - 1); });
+    return;
+  }
+  RunGuarded(form, [form] { form->Recovery()->OfferAtStart(); });
+}
+
+}  // namespace
+
 TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* parent)
     : QMainWindow(parent), exePath_(std::move(exePath)), args_(std::move(args)) {
   BuildLayout();
+  designedCaption_ = windowTitle();
   InstallMessagePanel();
   BuildMenus();
   BindCommands();
   BuildEditorAids();
-  FormCreate();
+  // Before the command-line file is read: the keeper notes what the text came from.
   recovery_ = new RecoveryKeeper(*this, *SynEdit1);
-  // Offered once the event loop runs, after the window is shown: start-up does not wait for it.
-  QTimer::singleShot(0, recovery_,
-                     [this] { RunGuarded(this, [this] { recovery_->OfferOrphans(); }); });
+  FormCreate();
+  // Offered once the event loop runs and the shown window has been painted: start-up does not
+  // wait for it.
+  QTimer::singleShot(0, recovery_, [this] { OfferRecoveryWhenPainted(this, 50); });
 }
 
 TForm1::~TForm1() = default;

@@ -121,6 +121,13 @@ class TForm1 : public QMainWindow {
   // read or saved here.
   void CheckFileOnDisk();
   QStringList RecentFileNames() const;
+  // --- recovery copies
+  void MenuItemRecoveryCopiesClick();  // "Несохранённые копии..."
+  // Shows a recovered text as unsaved edits of `name` (empty: a text never named) of
+  // the kind ".c", ".cpp" or ".h": caption, file-kind buttons, name and the watch on
+  // the file all follow it. Writes nothing.
+  void ShowRecoveredText(const std::string& name, const std::string& kind,
+                         const std::string& text);
 
   // Controls, by their designed names.
   QFrame* Panel1 = nullptr;
@@ -206,6 +213,7 @@ class TForm1 : public QMainWindow {
 
   std::string exePath_;
   std::vector<std::string> args_;
+  QString designedCaption_;  // shown while the text has no file
   std::unique_ptr<platform::ChildProcess> process_;
   RecoveryKeeper* recovery_ = nullptr;
   FileWatch fileWatch_;

@@ -10,6 +10,8 @@
 #include "buildtools/templates.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/caption.h"
+#include "forms/services/command_runner.h"
+#include "forms/services/recovery_keeper.h"
 #include "forms/services/save_question.h"
 #include "forms/services/ui_seam.h"
 #include "forms/main_window/unit1.h"
@@ -32,12 +34,15 @@ std::string DialogName(const QString& chosen) {
 // Reads CurrentFile through FileLines into the editor as a freshly loaded file:
 // CP866, or UTF-8 when the bytes are plainly that. A folder, a device or an
 // oversized file is refused before the editor is cleared; a file that fails to
-// load is never overwritten unseen afterwards.
-SourceEncoding ReadCurrentFileIntoEditor(EditorComponent& editor) {
+// load is never overwritten unseen afterwards. The recovery copies learn what the
+// text came from.
+SourceEncoding ReadCurrentFileIntoEditor(EditorComponent& editor, RecoveryKeeper& recovery) {
   CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
   try {
-    AppState.FileLines->LoadFromFile(AppState.CurrentFile);
+    const std::string bytes = platform::ReadWholeFile(AppState.CurrentFile);
+    AppState.FileLines->SetText(bytes);
+    recovery.NoteFileRead(bytes);
   } catch (...) {
     NoteLoadFailed(AppState.CurrentFile);
     throw;
@@ -69,7 +74,7 @@ void TForm1::OpenFile() {
   if (AppState.FileExt == ".c") RadioButton1->setChecked(true);
   if (AppState.FileExt == ".cpp") RadioButton2->setChecked(true);
   if (AppState.FileExt == ".h") RadioButton3->setChecked(true);
-  const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1);
+  const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1, *recovery_);
   ShowEncodingNote(*StatusText, encoding);
   ShowFileCaption(*this, AppState.CurrentFile);
   AfterFileRead(true);
@@ -155,7 +160,7 @@ void TForm1::SpeedButton10Click() {
   if (platform::FileExists(testName)) {
     AppState.CurrentFile = testName;
     AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, style) + AppState.PathDelim;
-    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1, *recovery_));
   } else {
     platform::SetCurrentDir(AppState.ProgramDir);
     // ProgramDir ends with the delimiter already: the name holds two in a row,
@@ -166,7 +171,7 @@ void TForm1::SpeedButton10Click() {
     for (const std::string& line : StarterFileLines()) AppState.ScriptLines->Add(line);
     AppState.FileLines->SetText(EncodeCp866(AppState.ScriptLines->Text()));
     AppState.FileLines->SaveToFile(AppState.CurrentFile);
-    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1));
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1, *recovery_));
   }
   ShowFileCaption(*this, AppState.CurrentFile);
   AfterFileRead(true);
@@ -176,11 +181,14 @@ namespace {
 
 // Re-reads CurrentFile's bytes and shows them decoded by `decode`. The editor is
 // cleared first, so a file that cannot be read leaves it empty.
-void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::string_view)) {
+void ReReadCurrentFile(EditorComponent& editor, RecoveryKeeper& recovery,
+                      std::string (*decode)(std::string_view)) {
   CheckBeforeLoading(AppState.CurrentFile);
   editor.ClearAll();
+  const std::string bytes = platform::ReadWholeFile(AppState.CurrentFile);
+  recovery.NoteFileRead(bytes);
   platform::StringList lines;
-  lines.LoadFromFile(AppState.CurrentFile);
+  lines.SetText(bytes);
   editor.SetWholeText(decode(lines.Text()));
 }
 
@@ -188,14 +196,42 @@ void ReReadCurrentFile(EditorComponent& editor, std::string (*decode)(std::strin
 
 void TForm1::Button4Click() {
   if (!MayReplaceText()) return;
-  ReReadCurrentFile(*SynEdit1, &DecodeCp866);
+  ReReadCurrentFile(*SynEdit1, *recovery_, &DecodeCp866);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
   AfterFileRead(false);
 }
 
 void TForm1::Button1Click() {
   if (!MayReplaceText()) return;
-  ReReadCurrentFile(*SynEdit1, &DecodeCp1251);
+  ReReadCurrentFile(*SynEdit1, *recovery_, &DecodeCp1251);
   ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
   AfterFileRead(false);
 }
+
+void TForm1::ShowRecoveredText(const std::string& name, const std::string& kind,
+                               const std::string& text) {
+  const platform::PathStyle style = Style();
+  AppState.CurrentFile = name;
+  AppState.FileExt = platform::Extension(name, style);
+  if (kind == ".c") RadioButton1->setChecked(true);
+  if (kind == ".cpp") RadioButton2->setChecked(true);
+  if (kind == ".h") RadioButton3->setChecked(true);
+  ShowEncodingNote(*StatusText, SourceEncoding::Cp866);
+  if (name.empty()) {
+    setWindowTitle(designedCaption_);
+  } else {
+    AppState.FileDir = platform::DirectoryPart(name, style) + AppState.PathDelim;
+    ShowFileCaption(*this, name);
+    // The text belongs to that file as it stands: the user may save it there.
+    NoteMayOverwrite(name);
+    RunSilently([&] { platform::SetCurrentDir(platform::DirectoryPart(name, style)); });
+  }
+  // A save asks, as in the session that was ended, when another program changes the
+  // file from now on.
+  fileWatch_.Note(QString::fromUtf8(name));
+  // Unsaved edits: undo leads back to an empty text, never to the text shown before.
+  SynEdit1->LoadText(std::string());
+  SynEdit1->SetWholeText(text);
+}
+
+void TForm1::MenuItemRecoveryCopiesClick() { recovery_->ShowKeptCopies(); }

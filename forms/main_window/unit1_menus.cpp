@@ -45,6 +45,8 @@ std::vector<MenuDef> MainMenuRows() {
          QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"MenuItem22", "Сохранить Как", 1, &TForm1::SpeedButton3Click,
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"MenuItemRecoveryCopies", "Несохранённые копии...", -1,
+         &TForm1::MenuItemRecoveryCopiesClick},
         Separator("Separator2"),
         {"MenuItem23", "Выход", 0, &TForm1::MenuItem23Click}}},
       {"MenuItem14", "Правка",
@@ -162,6 +164,9 @@ void TForm1::BuildMenus() {
     menu->setStyle(menuStyle);
     menu->menuAction()->setObjectName(QLatin1String(menuDef.name));
     addRows(menu, menuDef.rows, false);
+  }
+  if (QAction* copies = findChild<QAction*>(QStringLiteral("MenuItemRecoveryCopies"))) {
+    copies->setIcon(NamedIcon("recent-files"));
   }
   if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
     AddHoldAfterRunItem(runMenu);

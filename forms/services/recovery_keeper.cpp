@@ -1,27 +1,29 @@
-// Recovery copies from the window's side: when to write them, the start-up offer and restoring.
+// Recovery copies from the window's side: when to write them, the list of kept copies and
+// restoring.
 #include "forms/services/recovery_keeper.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 
 #include "app/app_state.h"
-#include "buildtools/source_checks.h"
+#include "buildtools/source_encoding.h"
 #include "editor/editor_component.h"
-#include "forms/main_window/caption.h"
+#include "forms/main_window/unit1.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/ui_seam.h"
-#include "forms/main_window/unit1.h"
 #include "platform/files.h"
-#include "platform/os_values.h"
-#include "platform/path_rules.h"
+#include "platform/string_list.h"
 
 namespace {
 
-std::int64_t Now() {
+std::int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -36,10 +38,27 @@ void StartAnotherEditor(const QString& path) {
   process.startDetached();
 }
 
+QString SizeText(std::size_t bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 байт").arg(bytes);
+  const double kb = static_cast<double>(bytes) / 1024.0;
+  const QLocale russian(QLocale::Russian);
+  if (kb < 1024.0) return QStringLiteral("%1 КБ").arg(russian.toString(kb, 'f', 1));
+  return QStringLiteral("%1 МБ").arg(russian.toString(kb / 1024.0, 'f', 1));
+}
+
+QString NameOf(const recovery::Copy& copy) {
+  return copy.fileName.empty() ? QStringLiteral("Без имени")
+                               : QString::fromStdString(copy.fileName);
+}
+
 }  // namespace
 
 RecoveryKeeper::RecoveryKeeper(TForm1& form, EditorComponent& editor)
-    : QObject(&form), startAnotherEditor(&StartAnotherEditor), form_(form), editor_(editor) {
+    : QObject(&form),
+      startAnotherEditor(&StartAnotherEditor),
+      now(&SystemNow),
+      form_(form),
+      editor_(editor) {
   quiet_.setSingleShot(true);
   longest_.setSingleShot(true);
   connect(&quiet_, &QTimer::timeout, this, [this] { RunGuarded(&form_, [this] { WriteNow(); }); });
@@ -56,6 +75,18 @@ RecoveryKeeper::RecoveryKeeper(TForm1& form, EditorComponent& editor)
     changed_ = false;
     DropOwnCopy();
   });
+  connect(&editor_, &EditorComponent::Saved, this, [this] {
+    // The file holds exactly the lines just written.
+    recovery::Fingerprint written;
+    if (AppState.FileLines) {
+      for (const std::string& line : AppState.FileLines->Lines()) {
+        written.Add(line);
+        written.Add("\r\n");
+      }
+    }
+    baseName_ = AppState.CurrentFile;
+    base_ = recovery::DiskStateOf(baseName_, written.Value());
+  });
 }
 
 RecoveryKeeper::~RecoveryKeeper() {
@@ -67,13 +98,32 @@ QString RecoveryKeeper::Folder() {
          QStringLiteral("/recovery");
 }
 
-QString RecoveryKeeper::OfferText(const recovery::Copy& copy) {
-  const QString when =
-      QDateTime::fromSecsSinceEpoch(copy.savedAt).toString(QStringLiteral("dd.MM HH:mm"));
-  const QString name =
-      copy.fileName.empty() ? QStringLiteral("Без имени") : QString::fromStdString(copy.fileName);
-  return QStringLiteral("Найдена несохранённая работа от %1 для файла «%2». Восстановить?")
-      .arg(when, name);
+RecoveryRow RecoveryKeeper::RowOf(const recovery::Orphan& orphan) {
+  RecoveryRow row;
+  row.file = NameOf(orphan.copy);
+  row.time = QDateTime::fromSecsSinceEpoch(orphan.copy.savedAt)
+                 .toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  row.size = SizeText(orphan.copy.text.size());
+  row.firstLine = QString::fromStdString(recovery::FirstLine(orphan.copy.text));
+  switch (orphan.change) {
+    case recovery::FileChange::None:
+      break;
+    case recovery::FileChange::Changed:
+      row.state = QStringLiteral("файл с тех пор изменён");
+      row.changed = true;
+      break;
+    case recovery::FileChange::Gone:
+      row.state = QStringLiteral("файл удалён");
+      break;
+  }
+  return row;
+}
+
+QString RecoveryKeeper::WriteFailedText() {
+  return QStringLiteral(
+             "Не удаётся записать резервную копию несохранённого текста в папку «%1» (нет места "
+             "или нет прав на запись). Сохраните файл, чтобы не потерять работу.")
+      .arg(Folder());
 }
 
 recovery::Store& RecoveryKeeper::Store() {
@@ -83,6 +133,17 @@ recovery::Store& RecoveryKeeper::Store() {
 
 QString RecoveryKeeper::OwnCopyPath() const {
   return store_ ? QString::fromStdString(store_->OwnPath()) : QString();
+}
+
+void RecoveryKeeper::NoteFileRead(std::string_view bytes) {
+  baseName_ = AppState.CurrentFile;
+  base_ = recovery::DiskStateOf(baseName_, recovery::FingerprintOf(bytes));
+}
+
+std::string RecoveryKeeper::CheckedKind() const {
+  if (form_.RadioButton1->isChecked()) return ".c";
+  if (form_.RadioButton3->isChecked()) return ".h";
+  return ".cpp";
 }
 
 void RecoveryKeeper::TextChanged() {
@@ -96,51 +157,62 @@ void RecoveryKeeper::WriteNow() {
   quiet_.stop();
   longest_.stop();
   if (!changed_ || !editor_.isModified()) return;
-  std::exception_ptr error;
   if (pending_.valid()) {
     if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       quiet_.start(kQuietMs);  // the last copy is still being written: try again soon
       return;
     }
-    try {
-      pending_.get();
-      failing_ = false;
-    } catch (...) {
-      if (!failing_) error = std::current_exception();
-      failing_ = true;
-    }
+    Collect();
   }
   changed_ = false;
+  recovery::Copy copy;
+  copy.fileName = AppState.CurrentFile;
+  copy.savedAt = now();
+  copy.text = editor_.WholeText();
+  copy.kind = CheckedKind();
+  if (!copy.fileName.empty() && baseName_ == copy.fileName) copy.base = base_;
   recovery::Store* store = &Store();
-  pending_ =
-      std::async(std::launch::async,
-                 [store, copy = recovery::Copy{AppState.CurrentFile, Now(), editor_.WholeText()}] {
-                   store->Write(copy);
-                 });
-  if (error) std::rethrow_exception(error);
+  const unsigned generation = ++generation_;
+  pending_ = std::async(std::launch::async, [this, store, generation, copy = std::move(copy)] {
+    std::exception_ptr error;
+    try {
+      store->Write(copy);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    // Told at once, not only at the next pause in typing; dropped if the keeper is gone,
+    // or if the result was taken meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == generation_) Collect();
+        },
+        Qt::QueuedConnection);
+    return error;
+  });
 }
 
-void RecoveryKeeper::WaitUntilWritten() {
-  if (pending_.valid()) pending_.wait();
-}
-
-void RecoveryKeeper::WaitForWrite() {
+void RecoveryKeeper::Collect() {
   if (!pending_.valid()) return;
-  try {
-    pending_.get();
-    failing_ = false;
-  } catch (...) {
+  const std::exception_ptr error = pending_.get();
+  if (error) {
+    if (failing_) return;
     failing_ = true;
-    throw;
+    form_.StatusText->setText(WriteFailedText());
+    return;
   }
+  if (!failing_) return;
+  failing_ = false;
+  if (form_.StatusText->text() == WriteFailedText()) form_.StatusText->clear();
+}
+
+bool RecoveryKeeper::WaitForWrite() {
+  Collect();
+  return !failing_;
 }
 
 void RecoveryKeeper::DropOwnCopy() {
-  try {
-    WaitForWrite();
-  } catch (...) {
-    // The copy that failed is to go anyway.
-  }
+  WaitForWrite();  // the copy goes whether or not its last write worked
   if (store_) store_->RemoveOwn();
 }
 
@@ -151,71 +223,141 @@ void RecoveryKeeper::Forget() {
   DropOwnCopy();
 }
 
-void RecoveryKeeper::OfferOrphans() {
+void RecoveryKeeper::OfferAtStart() {
   const QByteArray asked = qgetenv(kRestoreCopyVariable);
+  qunsetenv(kRestoreCopyVariable);
+  std::vector<recovery::Orphan> orphans = Store().TakeOrphans(now());
   if (!asked.isEmpty()) {
-    // Started to restore one copy that another editor could not take.
-    qunsetenv(kRestoreCopyVariable);
-    for (const recovery::Orphan& orphan : Store().TakeOrphans()) {
-      if (orphan.path == asked.toStdString()) {
-        Restore(orphan);
-      } else {
-        Store().Release(orphan);
-      }
+    // Started to take one copy that another editor had no room for; the copies left
+    // over from that editor's list follow in this one's.
+    const auto it = std::find_if(orphans.begin(), orphans.end(), [&](const recovery::Orphan& o) {
+      return o.path == asked.toStdString();
+    });
+    if (it != orphans.end()) {
+      RestoreHere(*it);
+      orphans.erase(it);
     }
+  }
+  if (!orphans.empty()) RunList(std::move(orphans));
+  offered_ = true;
+}
+
+void RecoveryKeeper::ShowKeptCopies() {
+  if (listing_) return;
+  std::vector<recovery::Orphan> orphans = Store().TakeOrphans(now());
+  if (orphans.empty()) {
+    Ui().Message(&form_, QStringLiteral("Несохранённых копий нет."));
     return;
   }
-  bool restoredHere = false;
-  for (const recovery::Orphan& orphan : Store().TakeOrphans()) {
-    switch (Ui().AskRecover(&form_, OfferText(orphan.copy))) {
-      case RecoveryChoice::Restore:
-        if (!restoredHere && !editor_.isModified()) {
-          Restore(orphan);
-          restoredHere = true;
+  RunList(std::move(orphans));
+}
+
+void RecoveryKeeper::RunList(std::vector<recovery::Orphan> orphans) {
+  listing_ = true;
+  struct Done {
+    RecoveryKeeper& keeper;
+    std::vector<recovery::Orphan>& orphans;
+    ~Done() {
+      // Whatever ends the list (an error included) leaves what is left for later.
+      for (const recovery::Orphan& orphan : orphans) keeper.Store().Release(orphan);
+      keeper.listing_ = false;
+    }
+  } done{*this, orphans};
+
+  while (!orphans.empty()) {
+    std::vector<RecoveryRow> rows;
+    for (const recovery::Orphan& orphan : orphans) rows.push_back(RowOf(orphan));
+    const RecoveryAnswer answer = Ui().AskRecoveryList(&form_, rows);
+    if (answer.row >= static_cast<int>(orphans.size())) return;
+    const bool all = answer.row < 0;
+    const auto chosen = orphans.begin() + (all ? 0 : answer.row);
+    switch (answer.action) {
+      case RecoveryAction::Later:
+        if (all) return;  // Done releases them
+        Store().Release(*chosen);
+        orphans.erase(chosen);
+        break;
+      case RecoveryAction::Delete: {
+        const QString question =
+            all ? QStringLiteral("Удалить все несохранённые копии (%1)? Их текст будет потерян.")
+                      .arg(orphans.size())
+                : QStringLiteral("Удалить несохранённую копию «%1» от %2? Её текст будет потерян.")
+                      .arg(rows[static_cast<std::size_t>(answer.row)].file,
+                           rows[static_cast<std::size_t>(answer.row)].time);
+        if (!Ui().ConfirmDeleteCopies(&form_, question)) break;
+        if (all) {
+          for (const recovery::Orphan& orphan : orphans) Store().Discard(orphan);
+          orphans.clear();
         } else {
-          // The window holds unsaved text already: the copy gets a window of its own.
-          Store().Release(orphan);
-          startAnotherEditor(QString::fromStdString(orphan.path));
+          Store().Discard(*chosen);
+          orphans.erase(chosen);
         }
         break;
-      case RecoveryChoice::Delete:
-        Store().Discard(orphan);
+      }
+      case RecoveryAction::Compare:
+        // Only a changed file differs from what the copy's text came from.
+        if (!all && chosen->change == recovery::FileChange::Changed) Compare(*chosen);
         break;
-      case RecoveryChoice::Later:
-        Store().Release(orphan);
-        break;
+      case RecoveryAction::Restore: {
+        // This window takes one copy when it holds no unsaved text. A copy that needs a
+        // window of its own goes to one new editor, and the rest of the list goes with
+        // it (that editor offers them in its own list): one action starts at most one
+        // window, and so does the whole list.
+        auto next = chosen;
+        if (!editor_.isModified()) {
+          RestoreHere(*chosen);
+          next = orphans.erase(chosen);
+          if (!all) break;
+          if (next == orphans.end()) next = orphans.begin();
+          if (orphans.empty()) break;
+        }
+        const QString path = QString::fromStdString(next->path);
+        for (const recovery::Orphan& orphan : orphans) Store().Release(orphan);
+        orphans.clear();
+        startAnotherEditor(path);
+        return;
+      }
     }
   }
 }
 
-void RecoveryKeeper::Restore(const recovery::Orphan& orphan) {
-  const platform::OsValues& os = platform::NativeValues();
-  const std::string& name = orphan.copy.fileName;
-  if (!name.empty()) {
-    AppState.CurrentFile = name;
-    AppState.FileExt = platform::Extension(name, os.pathStyle);
-    AppState.FileDir = platform::DirectoryPart(name, os.pathStyle) + os.pathDelim;
-    if (AppState.FileExt == ".c") form_.RadioButton1->setChecked(true);
-    if (AppState.FileExt == ".cpp") form_.RadioButton2->setChecked(true);
-    if (AppState.FileExt == ".h") form_.RadioButton3->setChecked(true);
-    ShowFileCaption(form_, name);
-    // The text belongs to that file: the user may save it there.
-    NoteMayOverwrite(name);
-    RunSilently([&] { platform::SetCurrentDir(platform::DirectoryPart(name, os.pathStyle)); });
+void RecoveryKeeper::RestoreHere(const recovery::Orphan& orphan) {
+  const recovery::Copy& copy = orphan.copy;
+  // The file may have been changed while the list was open.
+  const recovery::FileChange change =
+      orphan.change == recovery::FileChange::Changed ? orphan.change : recovery::ChangeSince(copy);
+  // Over a file someone changed since, the copy would silently undo that change:
+  // it becomes a new text, to be compared and saved under a name of the user's choice.
+  const bool asNew = change == recovery::FileChange::Changed;
+  const std::string name = asNew ? std::string() : copy.fileName;
+  WaitForWrite();  // the last copy of the text being replaced is not mixed up with this one
+  form_.ShowRecoveredText(name, recovery::KindOf(copy), copy.text);
+  baseName_ = name;
+  base_ = asNew ? std::nullopt : copy.base;
+  if (asNew) {
+    form_.StatusText->setText(
+        QStringLiteral("Копия файла «%1» восстановлена как новый текст без имени: файл с тех пор "
+                       "изменён другой программой.")
+            .arg(NameOf(copy)));
   }
-  // Unsaved edits of that file: nothing is written to it until the user saves.
-  editor_.SetWholeText(orphan.copy.text);
   // The text is this editor's now: its own copy takes over before the old one goes.
   changed_ = true;
-  bool taken = false;
-  RunGuarded(&form_, [&] {
-    WriteNow();
-    WaitForWrite();
-    taken = true;
-  });
-  if (taken) {
+  WriteNow();
+  if (WaitForWrite()) {
     Store().Discard(orphan);
   } else {
     Store().Release(orphan);
   }
+}
+
+void RecoveryKeeper::Compare(const recovery::Orphan& orphan) {
+  QString fileText;
+  try {
+    fileText = QString::fromStdString(
+        DecodeSourceFile(platform::ReadWholeFile(orphan.copy.fileName)).text);
+  } catch (...) {
+    fileText = QStringLiteral("(файл не удалось прочитать)");
+  }
+  Ui().ShowComparison(&form_, QStringLiteral("Копия и файл «%1»").arg(NameOf(orphan.copy)),
+                      QString::fromStdString(orphan.copy.text), fileText);
 }

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "forms/services/error_report_box.h"
+#include "forms/windows/recovery_list.h"
 
 namespace {
 
@@ -67,18 +68,26 @@ class RealUi : public UiSeam {
     return SaveQuestionChoice::Cancel;
   }
 
-  RecoveryChoice AskRecover(QWidget* parent, const QString& text) override {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+  RecoveryAnswer AskRecoveryList(QWidget* parent,
+                                 const std::vector<RecoveryRow>& rows) override {
+    return RunRecoveryList(parent, rows);
+  }
+
+  bool ConfirmDeleteCopies(QWidget* parent, const QString& question) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), question, QMessageBox::NoButton,
                     parent);
-    QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
     QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
-    QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
-    box.setDefaultButton(restore);
-    box.setEscapeButton(later);  // closing the box loses nothing
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    // A deleted copy cannot be brought back: Enter alone does not delete.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == restore) return RecoveryChoice::Restore;
-    if (box.clickedButton() == remove) return RecoveryChoice::Delete;
-    return RecoveryChoice::Later;
+    return box.clickedButton() == remove;
+  }
+
+  void ShowComparison(QWidget* parent, const QString& title, const QString& copyText,
+                      const QString& fileText) override {
+    RunComparison(parent, title, copyText, fileText);
   }
 
   ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
@@ -129,7 +138,11 @@ UiSeam* installed = nullptr;
 
 }  // namespace
 
-RecoveryChoice UiSeam::AskRecover(QWidget*, const QString&) { return RecoveryChoice::Later; }
+RecoveryAnswer UiSeam::AskRecoveryList(QWidget*, const std::vector<RecoveryRow>&) { return {}; }
+
+bool UiSeam::ConfirmDeleteCopies(QWidget*, const QString&) { return false; }
+
+void UiSeam::ShowComparison(QWidget*, const QString&, const QString&, const QString&) {}
 
 UiSeam& Ui() { return installed ? *installed : RealSeam(); }
 

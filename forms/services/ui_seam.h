@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QFileDialog;
 class QWidget;
@@ -17,7 +18,22 @@ struct FileDialogRequest {
 
 enum class ErrorReportChoice { Ok, Abort };
 enum class SaveQuestionChoice { Save, Discard, Cancel };
-enum class RecoveryChoice { Restore, Delete, Later };
+
+// One kept recovery copy as the list of copies shows it.
+struct RecoveryRow {
+  QString file;       // the file it belongs to, or "Без имени"
+  QString time;       // when it was written
+  QString size;       // the text's size
+  QString firstLine;  // its first line that is not blank
+  QString state;      // "", "файл с тех пор изменён" or "файл удалён"
+  bool changed = false;  // its file changed since: restored as a new text, compared on request
+};
+enum class RecoveryAction { Restore, Delete, Later, Compare };
+// What the user did in the list: an action on one row, or (row -1) on every row.
+struct RecoveryAnswer {
+  RecoveryAction action = RecoveryAction::Later;
+  int row = -1;
+};
 enum class ExternalChangeChoice { Reload, Keep, Cancel };
 
 class UiSeam {
@@ -33,9 +49,16 @@ class UiSeam {
   virtual ErrorReportChoice ErrorReport(QWidget* parent, const QString& text) = 0;
   // "Save changes?" with Да, Нет, Отмена.
   virtual SaveQuestionChoice AskSaveChanges(QWidget* parent, const QString& fileName) = 0;
-  // The offer of a recovery copy, with Восстановить, Удалить, Позже. A seam that
-  // does not answer it leaves every copy for later.
-  virtual RecoveryChoice AskRecover(QWidget* parent, const QString& text);
+  // The list of kept recovery copies, with Восстановить, Сравнить, Удалить, Позже for
+  // the chosen row and for all; returns the first action taken (the caller shows the
+  // list again while rows are left). A seam that does not answer it leaves every copy
+  // for later.
+  virtual RecoveryAnswer AskRecoveryList(QWidget* parent, const std::vector<RecoveryRow>& rows);
+  // Before copies are deleted: Удалить (true) or Отмена. Unanswered: nothing is deleted.
+  virtual bool ConfirmDeleteCopies(QWidget* parent, const QString& question);
+  // A copy's text beside its file's text as it is on disk now.
+  virtual void ShowComparison(QWidget* parent, const QString& title, const QString& copyText,
+                              const QString& fileText);
   // A file changed by another program: Да (Reload), Нет (Keep) and, when withCancel, Отмена.
   virtual ExternalChangeChoice AskExternalChange(QWidget* parent, const QString& text,
                                                  bool withCancel) = 0;

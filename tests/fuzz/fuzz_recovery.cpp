@@ -8,12 +8,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What reads as a copy is written back as the same copy.
     const std::optional<recovery::Copy> again = recovery::Parse(recovery::Serialize(*copy));
     FUZZ_CHECK(again && again->fileName == copy->fileName && again->text == copy->text &&
-               again->savedAt == copy->savedAt);
+               again->savedAt == copy->savedAt && again->kind == copy->kind &&
+               again->base == copy->base);
   }
   // Any text and name make a copy that reads back.
   const std::size_t cut = size / 3;
-  const recovery::Copy made{std::string(bytes.substr(0, cut)), static_cast<std::int64_t>(size),
-                            std::string(bytes.substr(cut))};
+  recovery::Copy made;
+  made.fileName = std::string(bytes.substr(0, cut));
+  made.savedAt = static_cast<std::int64_t>(size);
+  made.text = std::string(bytes.substr(cut));
+  made.kind = std::string(bytes.substr(0, cut / 2));
   const std::optional<recovery::Copy> back = recovery::Parse(recovery::Serialize(made));
   FUZZ_CHECK(back && back->fileName == made.fileName && back->text == made.text &&
              back->savedAt == made.savedAt);

@@ -98,7 +98,9 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   ExpectMenu(menus[0]->menu()->actions(),
              {{"MenuItem25", "first.cpp"}, {"Separator1", "-"}, {"MenuItem19", "Создать"},
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
-              {"MenuItem22", "Сохранить Как"}, {"MenuItemRecent", "Недавние файлы"},
+              {"MenuItem22", "Сохранить Как"},
+              {"MenuItemRecoveryCopies", "Несохранённые копии..."},
+              {"MenuItemRecent", "Недавние файлы"},
               {"Separator2", "-"}, {"MenuItem23", "Выход"}});
   ExpectMenu(menus[1]->menu()->actions(),
              {{"MenuItem32", "Отменить"}, {"MenuItem33", "Повторить"}, {"Separator6", "-"},

@@ -18,9 +18,17 @@ class ScriptedUi : public UiSeam {
   std::deque<std::optional<QString>> directoryAnswers;
   SaveQuestionChoice saveAnswer = SaveQuestionChoice::Discard;
   ErrorReportChoice errorAnswer = ErrorReportChoice::Ok;
-  // Answers to the recovery offers, in order; an empty queue answers "Позже".
-  std::deque<RecoveryChoice> recoveryAnswers;
-  std::vector<QString> recoveryOffers;
+  // Answers to the list of recovery copies, one per showing, in order; an empty queue
+  // answers "Позже" for all. Each showing's rows are kept.
+  std::deque<RecoveryAnswer> recoveryAnswers;
+  std::vector<std::vector<RecoveryRow>> recoveryLists;
+  // Answers to "delete the copies?", in order; an empty queue answers Отмена.
+  std::deque<bool> deleteAnswers;
+  std::vector<QString> deleteQuestions;
+  struct Comparison {
+    QString title, copyText, fileText;
+  };
+  std::vector<Comparison> comparisons;
 
   std::vector<FileDialogRequest> openRequests;
   std::vector<FileDialogRequest> saveRequests;
@@ -52,12 +60,23 @@ class ScriptedUi : public UiSeam {
     ++saveQuestions;
     return saveAnswer;
   }
-  RecoveryChoice AskRecover(QWidget*, const QString& text) override {
-    recoveryOffers.push_back(text);
-    if (recoveryAnswers.empty()) return RecoveryChoice::Later;
-    const RecoveryChoice answer = recoveryAnswers.front();
+  RecoveryAnswer AskRecoveryList(QWidget*, const std::vector<RecoveryRow>& rows) override {
+    recoveryLists.push_back(rows);
+    if (recoveryAnswers.empty()) return {};
+    const RecoveryAnswer answer = recoveryAnswers.front();
     recoveryAnswers.pop_front();
     return answer;
+  }
+  bool ConfirmDeleteCopies(QWidget*, const QString& question) override {
+    deleteQuestions.push_back(question);
+    if (deleteAnswers.empty()) return false;
+    const bool answer = deleteAnswers.front();
+    deleteAnswers.pop_front();
+    return answer;
+  }
+  void ShowComparison(QWidget*, const QString& title, const QString& copyText,
+                      const QString& fileText) override {
+    comparisons.push_back({title, copyText, fileText});
   }
   ExternalChangeChoice AskExternalChange(QWidget*, const QString& text, bool) override {
     externalChangeQuestions.push_back(text);
