@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/exit_report.h"
+#include "platform/win_process.h"
 #include "platform/win_text.h"
 
 namespace {
@@ -131,6 +132,8 @@ int wmain() {
   }
   // A handler, not the "ignore" flag, which the program would inherit.
   ::SetConsoleCtrlHandler(KeepRunning, TRUE);
+  // Inherited by the program: a crash is told by the line below, never first by a system dialog.
+  ::SetErrorMode(platform::kQuietErrorMode);
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
 
   std::wstring line = options.program;  // CreateProcessW may write into it
