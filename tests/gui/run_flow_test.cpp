@@ -32,7 +32,7 @@ using testsupport::WriteBytes;
 using Log = std::vector<std::string>;
 
 class RunFlowTest : public testsupport::MainWindowTest {
- protected:
+ public:
   ~RunFlowTest() override {
     if (savedPath_) ::setenv("PATH", savedPath_->c_str(), 1);
   }
@@ -56,10 +56,13 @@ class RunFlowTest : public testsupport::MainWindowTest {
   std::string Exe() const { return "prog" + os_.exeSuffix; }
   std::string Compile() const { return "tool g++ prog.cpp -o " + Exe(); }
   std::string Set() const { return "set " + os_.programPrefix + Exe(); }
-  void FailNextBuild() { tools_.answers["g++ prog.cpp -o " + Exe()] = {"prog.cpp:1:1: error: x\n", 1}; }
+  void FailNextBuild() {
+    tools_.answers["g++ prog.cpp -o " + Exe()] = {"prog.cpp:1:1: error: x\n", 1};
+  }
   void Press(QKeySequence keys) {
     form_->show();
     form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
     form_->SynEdit1->setFocus();
     QTest::keyClick(form_->SynEdit1, keys[0].key(), keys[0].keyboardModifiers());
   }
@@ -211,6 +214,7 @@ TEST_F(RunFlowTest, CompileAndRunAndTheStopsAreInTheRunMenuWithKeys) {
   EXPECT_FALSE(form.SpeedButton7->isVisible());  // the designed button stays hidden
 
   // Ctrl+F9 builds, then runs what the build made.
+  WriteProgram();
   Press(QKeySequence(Qt::CTRL | Qt::Key_F9));
   EXPECT_EQ(processLog_, (Log{Compile(), Set(), "start"}));
 
@@ -249,11 +253,12 @@ TEST_F(RunFlowTest, ABuildThatNeverEndsCanAlwaysBeStopped) {
                            Qt::LeftButton);
        }},
   };
+  int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TForm1& form = StartWith("int main(){}\r\n");
-    const std::string pids = program_.file(std::string("pids-") + c.name);
-    UseRealTools("echo $$ >> '" + pids + "'\nsleep 1000 &\necho $! >> '" + pids +
+    const std::string pids = program_.file("pids-" + std::to_string(++round));
+    UseRealTools("echo $$ >> '" + pids + "'\nsleep 30 &\necho $! >> '" + pids +
                  "'\necho compiling\nwait\n");
     form.show();
     form.activateWindow();
@@ -345,7 +350,7 @@ TEST_F(RunFlowTest, ClosingTheWindowDuringABuildAsksThenStopsIt) {
 TEST_F(RunFlowTest, TheResultComesWhenTheCompilerEndsThoughItsChildHoldsTheOutput) {
   TForm1& form = StartWith("int main(){}\r\n");
   const std::string pids = program_.file("pids");
-  UseRealTools("sleep 1000 &\necho $! >> '" + pids + "'\necho compiled\nexit 0\n");
+  UseRealTools("sleep 30 &\necho $! >> '" + pids + "'\necho compiled\nexit 0\n");
   form.SpeedButton1Click();
   const auto child = testsupport::PidsIn(pids);
   ASSERT_EQ(child.size(), 1u);
