@@ -160,8 +160,7 @@ class ConsoleProcess : public ChildProcess {
   // Forgets the starts whose process has ended, except the one a wait refers to.
   void Prune() {
     std::erase_if(launches_, [this](const std::unique_ptr<Launch>& launch) {
-      return launch.get() != current_ &&
-             ::WaitForSingleObject(launch->process, 0) == WAIT_OBJECT_0;
+      return launch.get() != current_ && ::WaitForSingleObject(launch->process, 0) == WAIT_OBJECT_0;
     });
   }
 

@@ -1,4 +1,4 @@
-// What the Windows files of this folder share to start a child: a job around its tree, no crash dialogs.
+// The Windows start of a child: a job around its process tree, and no crash dialogs.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // A job object around a child's process tree, and the error mode children inherit.
-#include "platform/win_process.h"
-
 #include <mutex>
+
+#include "platform/win_process.h"
 
 namespace platform {
 namespace {

@@ -144,15 +144,15 @@ void TForm1::SpeedButton1Click() {
   if (!EnsureSourceNamed()) return;
   RunDiscardingErrors([this] {
     try {
-      for (const auto& [button, kind] : {std::pair{RadioButton1, SourceKind::C},
-                                         std::pair{RadioButton2, SourceKind::Cpp}}) {
+      for (const auto& [button, kind] :
+           {std::pair{RadioButton1, SourceKind::C}, std::pair{RadioButton2, SourceKind::Cpp}}) {
         if (!button->isChecked()) continue;
         BuildControls controls = Controls();
         lastBuildSucceeded_ = CompileSource(kind, controls);
         // Typing is kept out while the tools run, so this is the text they built.
-        lastBuild_ = BuiltFrom{AppState.CurrentFile, CutOf(kind),
-                               std::hash<std::string>{}(SynEdit1->WholeText()),
-                               lastBuildSucceeded_};
+        lastBuild_ =
+            BuiltFrom{AppState.CurrentFile, CutOf(kind),
+                      std::hash<std::string>{}(SynEdit1->WholeText()), lastBuildSucceeded_};
       }
     } catch (const OutputNotProgramError& refusal) {
       ShowBuildRefusal(refusal.what());
@@ -169,7 +169,8 @@ void TForm1::SpeedButton2Click() {
   if (c || cpp) {
     if (!MayStartAnotherProgram()) return;
     bool stale = false;
-    RunDiscardingErrors([&] { stale = ProgramIsStale(CutOf(c ? SourceKind::C : SourceKind::Cpp)); });
+    RunDiscardingErrors(
+        [&] { stale = ProgramIsStale(CutOf(c ? SourceKind::C : SourceKind::Cpp)); });
     if (stale) {
       switch (Ui().AskStaleProgram(this)) {
         case StaleProgramChoice::Rebuild:

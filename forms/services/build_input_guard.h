@@ -1,4 +1,4 @@
-// While a build runs: the window paints and can be stopped or closed, but takes no typing or clicks.
+// While a build runs: the window paints and can be stopped or closed, but takes no typing.
 #pragma once
 
 #include <QObject>

@@ -68,8 +68,8 @@ std::size_t CsiReplyLength(std::string_view s) {
   if (i < s.size() && s[i] == '$') ++i;  // DECRPM: CSI ? n ; m $ y
   if (i >= s.size()) return std::string_view::npos;
   const char final = s[i];
-  const bool reply = final == 'R' || final == 'c' || final == 'n' || final == 'y' ||
-                     (final == 't' && lead != '?');
+  const bool reply =
+      final == 'R' || final == 'c' || final == 'n' || final == 'y' || (final == 't' && lead != '?');
   if (!reply || (final == 'y' && s[i - 1] != '$')) return 0;
   return i + 1;
 }

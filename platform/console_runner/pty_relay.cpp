@@ -216,7 +216,8 @@ class Relay {
       }
       int timeout = childDone_ ? 100 : -1;
       if (stopping_ && !killed_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt_ - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(killAt_ - Clock::now());
         timeout = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 100)));
       }
       const int ready = ::poll(fds, count, timeout);

@@ -238,8 +238,7 @@ TEST_F(RunFlowTest, ABuildThatNeverEndsCanAlwaysBeStopped) {
     std::function<void(TForm1&)> stop;
   };
   const Case cases[] = {
-      {"Escape in the editor",
-       [](TForm1& f) { QTest::keyClick(f.SynEdit1, Qt::Key_Escape); }},
+      {"Escape in the editor", [](TForm1& f) { QTest::keyClick(f.SynEdit1, Qt::Key_Escape); }},
       {"Escape in the panel",
        [](TForm1& f) { QTest::keyClick(f.MessagePanel1->List(), Qt::Key_Escape); }},
       {"the stop command's key",
@@ -248,9 +247,9 @@ TEST_F(RunFlowTest, ABuildThatNeverEndsCanAlwaysBeStopped) {
        }},
       {"the panel's close button",
        [](TForm1& f) {
-         QTest::mouseClick(f.MessagePanel1->findChild<QToolButton*>(
-                               QStringLiteral("MessagePanelClose")),
-                           Qt::LeftButton);
+         QTest::mouseClick(
+             f.MessagePanel1->findChild<QToolButton*>(QStringLiteral("MessagePanelClose")),
+             Qt::LeftButton);
        }},
   };
   int round = 0;

@@ -69,9 +69,9 @@ inline std::vector<unsigned long> PidsIn(const std::string& file) {
 }
 
 // Waits (at most `bound`) until `file` lists `count` process ids.
-inline std::vector<unsigned long> WaitForPids(const std::string& file, std::size_t count,
-                                              std::chrono::milliseconds bound =
-                                                  std::chrono::seconds(20)) {
+inline std::vector<unsigned long> WaitForPids(
+    const std::string& file, std::size_t count,
+    std::chrono::milliseconds bound = std::chrono::seconds(20)) {
   const auto until = std::chrono::steady_clock::now() + bound;
   std::vector<unsigned long> pids = PidsIn(file);
   while (pids.size() < count && std::chrono::steady_clock::now() < until) {
