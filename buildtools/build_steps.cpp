@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,25 @@ void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
   platform::Command run = buildtools::RunCommand(stem, os);
   run.hold = controls.holdAfterRun;
   Start(controls, run);
+}
+
+ProgramOnDisk ProgramOnDiskFor(SourceKind kind) {
+  const auto& os = platform::NativeValues();
+  const std::string source = AppState.CurrentFile;
+  std::string program = buildtools::OutputNameOf(
+      buildtools::StemOf(buildtools::SourceNameOf(source, os), CutOf(kind)), os);
+  const std::string dir = platform::DirectoryPart(source, os.pathStyle);
+  if (!dir.empty()) program = dir + os.pathDelim + program;
+  ProgramOnDisk state;
+  state.exists = platform::ProgramFileStateOf(program) == platform::ProgramFileState::Program;
+  if (!state.exists) return state;
+  std::error_code error;
+  const auto programTime = std::filesystem::last_write_time(std::filesystem::u8path(program), error);
+  if (error) return state;
+  const auto sourceTime = std::filesystem::last_write_time(std::filesystem::u8path(source), error);
+  if (error) return state;
+  state.olderThanSource = programTime < sourceTime;
+  return state;
 }
 
 void WriteCompileRunScript(SourceKind kind, BuildControls& controls) {

@@ -68,6 +68,13 @@ bool CompileSource(SourceKind kind, BuildControls& controls);
 // exists the status bar says so (ProgramMissingText) and nothing starts.
 void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
+// The program the run command starts for `kind` (beside CurrentFile), as it lies on disk.
+struct ProgramOnDisk {
+  bool exists = false;           // a program of that name is there
+  bool olderThanSource = false;  // it was written before the source file was last written
+};
+ProgramOnDisk ProgramOnDiskFor(SourceKind kind);
+
 // PrepareBuild, then compose the compile-and-run (run) script and write it in
 // CP866 into the source folder under AppState.CompileRunBatName (RunBatName),
 // with the system's script line ends. The compile script first checks the

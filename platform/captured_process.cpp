@@ -9,6 +9,10 @@ class RealToolRunner : public ToolRunner {
   int Run(const Command& command, const std::function<void(std::string_view)>& output) override {
     return RunCaptured(command, output);
   }
+  int RunStoppable(const Command& command, const std::function<void(std::string_view)>& output,
+                   const StopFlag& stop) override {
+    return RunCaptured(command, output, &stop);
+  }
 };
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Running a tool with its output captured on Linux: posix_spawnp with one pipe for both streams.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -21,7 +24,20 @@ std::string ToolSearchPath() {
   return path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
 }
 
-int RunCaptured(const Command& command, const std::function<void(std::string_view)>& output) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+int RunCaptured(const Command& command, const std::function<void(std::string_view)>& output,
+                const StopFlag* stop) {
   const auto& argv = command.argv;
   if (argv.empty() || argv[0].empty()) throw ToolStartError("Пустая командная строка");
   int pipeEnds[2];
@@ -40,7 +56,10 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
   sigfillset(&all);
   ::posix_spawnattr_setsigmask(&attributes, &none);
   ::posix_spawnattr_setsigdefault(&attributes, &all);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: a stop ends the tool together with what it started.
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  ::posix_spawnattr_setflags(
+      &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -53,23 +72,54 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
     ::close(pipeEnds[0]);
     throw ToolStartError(std::strerror(error));
   }
-  char buffer[16384];
-  while (true) {
-    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      if (output) output(std::string_view(buffer, static_cast<std::size_t>(n)));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    break;
-  }
-  ::close(pipeEnds[0]);
+  const int readEnd = pipeEnds[0];
+  ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);
+
+  // The pipe is read until its end, or, once the tool has ended, until it has
+  // been quiet for a moment (whatever the tool left running may hold it open).
+  bool ended = false;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  Clock::time_point endedAt, lastOutput = Clock::now();
+  char buffer[16384];
+  bool pipeOpen = true;
+  while (true) {
+    if (stop != nullptr && stop->Requested() && !ended) {
+      ::kill(-pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      ::close(readEnd);
+      throw ToolStoppedError("Сборка остановлена");
+    }
+    if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      endedAt = Clock::now();
+    }
+    if (ended) {
+      if (!pipeOpen) break;
+      const auto now = Clock::now();
+      if (now - std::max(lastOutput, endedAt) > std::chrono::milliseconds(kDrainQuietMs) ||
+          now - endedAt > std::chrono::milliseconds(kDrainLimitMs)) {
+        break;
+      }
+    }
+    pollfd p{readEnd, POLLIN, 0};
+    // With the pipe at its end this only waits a moment for the tool to end.
+    const int ready = ::poll(&p, pipeOpen ? 1 : 0, 20);
+    if (ready <= 0 || !pipeOpen) continue;
+    while (true) {
+      const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+      if (n > 0) {
+        lastOutput = Clock::now();
+        if (output) output(std::string_view(buffer, static_cast<std::size_t>(n)));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || errno != EAGAIN) pipeOpen = false;
+      break;
+    }
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  ::close(readEnd);
+  return ExitCodeOf(status);
 }
 
 }  // namespace platform

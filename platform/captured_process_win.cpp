@@ -2,10 +2,12 @@
 // window.
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/captured_process.h"
+#include "platform/win_process.h"
 #include "platform/win_text.h"
 
 namespace platform {
@@ -37,7 +39,8 @@ std::string ToolSearchPath() {
   return Utf8FromWide(path);
 }
 
-int RunCaptured(const Command& command, const std::function<void(std::string_view)>& output) {
+int RunCaptured(const Command& command, const std::function<void(std::string_view)>& output,
+                const StopFlag* stop) {
   if (command.text.empty()) throw ToolStartError("Пустая командная строка");
   SECURITY_ATTRIBUTES inherit{};
   inherit.nLength = sizeof inherit;
@@ -61,25 +64,74 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
   std::vector<wchar_t> buffer(line.begin(), line.end());
   buffer.push_back(L'\0');  // CreateProcessW may write into the line
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                        nullptr, &startup, &info)) {
-    throw ToolStartError(SystemMessage(::GetLastError()));
+  ProcessJob job;
+  {
+    // A crashing tool is told in the panel, never by a system dialog that stops the build.
+    QuietChildErrorMode quiet;
+    if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, TRUE,
+                          CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &info)) {
+      throw ToolStartError(SystemMessage(::GetLastError()));
+    }
   }
   Handle process(info.hProcess);
+  job.AdoptAndResume(info.hProcess, info.hThread);
   ::CloseHandle(info.hThread);
-  // Without our copy of the write end the read below ends when the tool (and
-  // whatever it started with the handle) has closed it.
+  // Without our copy of the write end the pipe ends when the tool (and whatever
+  // it started with the handle) has closed it.
   writeEnd.Close();
   input.Close();
 
-  // One pipe for both streams, read to its end before the wait: the tool never
-  // blocks on a full pipe while this side waits for it.
+  // One pipe for both streams, read while the tool runs: it never blocks on a
+  // full pipe. Once the tool has ended, reading goes on only while output still
+  // comes: what the tool left running may hold the pipe open.
+  using Clock = std::chrono::steady_clock;
+  bool ended = false;
+  Clock::time_point endedAt, lastOutput = Clock::now();
+  bool pipeOpen = true;
   char chunk[16384];
-  DWORD read = 0;
-  while (::ReadFile(readEnd.h, chunk, sizeof chunk, &read, nullptr)) {
-    if (read != 0 && output) output(std::string_view(chunk, read));
+  while (true) {
+    if (stop != nullptr && stop->Requested() && !ended) {
+      job.Terminate(1);
+      ::WaitForSingleObject(process.h, INFINITE);
+      throw ToolStoppedError("Сборка остановлена");
+    }
+    if (!ended && ::WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0) {
+      ended = true;
+      endedAt = Clock::now();
+    }
+    if (ended) {
+      if (!pipeOpen) break;
+      const auto now = Clock::now();
+      const auto quietSince = lastOutput > endedAt ? lastOutput : endedAt;
+      if (now - quietSince > std::chrono::milliseconds(kDrainQuietMs) ||
+          now - endedAt > std::chrono::milliseconds(kDrainLimitMs)) {
+        break;
+      }
+    }
+    DWORD available = 0;
+    if (pipeOpen && !::PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &available, nullptr)) {
+      pipeOpen = false;  // every writer has closed it
+      continue;
+    }
+    if (available == 0) {
+      if (ended) {
+        ::Sleep(10);
+      } else {
+        ::WaitForSingleObject(process.h, 5);
+      }
+      continue;
+    }
+    DWORD read = 0;
+    const DWORD want = available < sizeof chunk ? available : static_cast<DWORD>(sizeof chunk);
+    if (!::ReadFile(readEnd.h, chunk, want, &read, nullptr)) {
+      pipeOpen = false;
+      continue;
+    }
+    if (read != 0) {
+      lastOutput = Clock::now();
+      if (output) output(std::string_view(chunk, read));
+    }
   }
-  ::WaitForSingleObject(process.h, INFINITE);
   DWORD code = 0;
   ::GetExitCodeProcess(process.h, &code);
   return static_cast<int>(code);

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -85,12 +89,35 @@ class NotifyChannel {
   int fd_ = -1;
 };
 
+// The terminal's end, seen by the thread that reaps it.
+struct TerminalEnd {
+  std::atomic<bool> ended{false};
+  std::atomic<int> status{0};
+};
+
+// Every terminal started is waited for by a thread of its own, so none is left
+// defunct, whenever it ends and whether or not anyone still asks about it.
+std::shared_ptr<TerminalEnd> ReapInBackground(pid_t terminal) {
+  auto end = std::make_shared<TerminalEnd>();
+  std::thread([terminal, end] {
+    int status = 0;
+    while (::waitpid(terminal, &status, 0) < 0 && errno == EINTR) {
+    }
+    end->status.store(status);
+    end->ended.store(true);
+  }).detach();
+  return end;
+}
+
 struct Launch {
   pid_t terminal = -1;
+  std::shared_ptr<TerminalEnd> terminalEnd;
   std::unique_ptr<NotifyChannel> channel;
+  std::string report;  // what the runner wrote: "S" and its process id
+  pid_t runner = -1;
   bool runnerStarted = false;
-  bool terminalEnded = false;
-  int terminalStatus = 0;
+  bool runnerEnded = false;
+  bool terminalSeenEnded = false;
   std::chrono::steady_clock::time_point terminalEndedAt;
 };
 
@@ -125,15 +152,11 @@ pid_t Spawn(const std::vector<std::string>& argv) {
 class ConsoleProcess : public ChildProcess {
  public:
   explicit ConsoleProcess(std::string programDir) : programDir_(std::move(programDir)) {}
-  ~ConsoleProcess() override {
-    Forget();
-    ReapFinished();
-  }
 
   void SetCommandLine(const Command& command) override { command_ = command; }
 
   void Execute() override {
-    ReapFinished();
+    Prune();
     const auto& argv = command_.argv;
     if (argv.empty() || argv[0].empty()) throw ProcessError("Пустая командная строка");
     const std::string searchPath = SearchPath();
@@ -167,74 +190,100 @@ class ConsoleProcess : public ChildProcess {
     inner.insert(inner.end(), argv.begin(), argv.end());
     const pid_t pid = Spawn(TerminalArgv(*terminal, inner, TitleOf(argv)));
 
-    Forget();
-    current_.emplace();
-    current_->terminal = pid;
-    current_->channel = std::move(channel);
+    auto launch = std::make_unique<Launch>();
+    launch->terminal = pid;
+    launch->terminalEnd = ReapInBackground(pid);
+    launch->channel = std::move(channel);
+    current_ = launch.get();
+    launches_.push_back(std::move(launch));
   }
 
   void WaitOnExit(const std::function<void()>& idle) override {
-    ReapFinished();
-    if (!current_) return;
+    if (current_ == nullptr) return;
     while (!Ended(*current_)) {
       pollfd p{current_->channel->Fd(), POLLIN, 0};
       ::poll(&p, 1, 20);
       if (idle) idle();
     }
-    Forget();
+    current_ = nullptr;
+    Prune();
+  }
+
+  bool AnyRunning() override {
+    Prune();
+    return std::any_of(launches_.begin(), launches_.end(),
+                       [](const std::unique_ptr<Launch>& launch) { return !Ended(*launch); });
+  }
+
+  void StopAll() override {
+    Prune();
+    for (const auto& launch : launches_) {
+      if (Ended(*launch)) continue;
+      // The runner ends its program's tree and closes its window; before it has
+      // reported, ending the terminal hangs the runner up, which does the same.
+      if (launch->runner > 0) {
+        ::kill(launch->runner, SIGTERM);
+      } else if (!launch->terminalEnd->ended.load()) {
+        ::kill(-launch->terminal, SIGTERM);
+      }
+    }
   }
 
  private:
   // True once the runner has reported its end, or when the terminal ended
   // without the runner ever starting (at once on failure, after a grace
   // period when it merely handed the window to a server).
-  bool Ended(Launch& launch) {
+  static bool Ended(Launch& launch) {
+    if (launch.runnerEnded) return true;
     char bytes[64];
     while (true) {
       const ssize_t n = ::read(launch.channel->Fd(), bytes, sizeof bytes);
       if (n > 0) {
         launch.runnerStarted = true;
+        launch.report.append(bytes, static_cast<std::size_t>(n));
+        ReadRunnerId(launch);
         continue;
       }
-      if (n == 0 && launch.runnerStarted) return true;  // the runner's end closed the FIFO
+      if (n == 0 && launch.runnerStarted) {  // the runner's end closed the FIFO
+        launch.runnerEnded = true;
+        return true;
+      }
       if (n < 0 && errno == EINTR) continue;
       break;  // no writer yet, or a live writer with nothing to say
     }
-    if (!launch.terminalEnded) {
-      int status = 0;
-      if (::waitpid(launch.terminal, &status, WNOHANG) == launch.terminal) {
-        launch.terminalEnded = true;
-        launch.terminalStatus = status;
-        launch.terminalEndedAt = std::chrono::steady_clock::now();
-      }
+    if (!launch.terminalSeenEnded && launch.terminalEnd->ended.load()) {
+      launch.terminalSeenEnded = true;
+      launch.terminalEndedAt = std::chrono::steady_clock::now();
     }
-    if (launch.terminalEnded && !launch.runnerStarted) {
-      const int status = launch.terminalStatus;
+    if (launch.terminalSeenEnded && !launch.runnerStarted) {
+      const int status = launch.terminalEnd->status.load();
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return true;
       return std::chrono::steady_clock::now() - launch.terminalEndedAt > kRunnerStartGrace;
     }
     return false;
   }
 
-  // Drops the remembered child; its window lives on and is reaped once it ends.
-  void Forget() {
-    if (!current_) return;
-    if (!current_->terminalEnded) orphans_.push_back(current_->terminal);
-    current_.reset();
+  // "S" then the runner's process id and a line end.
+  static void ReadRunnerId(Launch& launch) {
+    if (launch.runner > 0) return;
+    const auto end = launch.report.find('\n');
+    if (launch.report.size() < 2 || launch.report[0] != 'S' || end == std::string::npos) return;
+    const std::string digits = launch.report.substr(1, end - 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return;
+    launch.runner = static_cast<pid_t>(std::stol(digits));
   }
 
-  void ReapFinished() {
-    std::erase_if(orphans_, [](pid_t pid) {
-      int status = 0;
-      const pid_t r = ::waitpid(pid, &status, WNOHANG);
-      return r == pid || (r < 0 && errno == ECHILD);
+  // Forgets the starts that have ended (their terminals are reaped by their own threads).
+  void Prune() {
+    std::erase_if(launches_, [this](const std::unique_ptr<Launch>& launch) {
+      return launch.get() != current_ && Ended(*launch);
     });
   }
 
   std::string programDir_;
   Command command_;
-  std::optional<Launch> current_;
-  std::vector<pid_t> orphans_;
+  std::vector<std::unique_ptr<Launch>> launches_;
+  Launch* current_ = nullptr;  // the last start, until waited for
 };
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The child process on Windows: CreateProcessW with a new console, the command line as it stands.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "platform/win_process.h"
 
 namespace platform {
 namespace {
@@ -47,10 +49,29 @@ bool FileExists(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// One start: the process (the runner, or the command itself), the runner's
+// event for the program's end, and the job that holds the whole tree.
+struct Launch {
+  HANDLE process = nullptr;
+  HANDLE ended = nullptr;
+  std::unique_ptr<ProcessJob> job;
+  Launch() = default;
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+  ~Launch() {
+    if (process != nullptr) ::CloseHandle(process);
+    if (ended != nullptr) ::CloseHandle(ended);
+  }
+  // The command has ended: the runner said so, or the process itself has.
+  bool Done() const {
+    if (ended != nullptr && ::WaitForSingleObject(ended, 0) == WAIT_OBJECT_0) return true;
+    return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  }
+};
+
 class ConsoleProcess : public ChildProcess {
  public:
   explicit ConsoleProcess(std::string programDir) : programDir_(std::move(programDir)) {}
-  ~ConsoleProcess() override { Forget(); }
 
   void SetCommandLine(const Command& command) override { command_ = command; }
 
@@ -59,6 +80,7 @@ class ConsoleProcess : public ChildProcess {
   // the command interpreter. No working directory is given, so the child
   // inherits the editor's.
   void Execute() override {
+    Prune();
     if (command_.text.empty()) throw ProcessError("Пустая командная строка");
     HANDLE ended = nullptr;
     std::wstring line = HeldLine(ended);
@@ -67,26 +89,54 @@ class ConsoleProcess : public ChildProcess {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                          nullptr, nullptr, &startup, &info)) {
-      const DWORD error = ::GetLastError();
+    BOOL started = FALSE;
+    DWORD error = 0;
+    {
+      // A crash is told by the runner's line, never by a system dialog first.
+      QuietChildErrorMode quiet;
+      started = ::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE,
+                                 CREATE_NEW_CONSOLE | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                 &info);
+      error = ::GetLastError();
+    }
+    if (!started) {
       if (ended != nullptr) ::CloseHandle(ended);
       throw ProcessError("Не удалось запустить \"" + command_.text + "\": " + SystemMessage(error));
     }
+    auto launch = std::make_unique<Launch>();
+    launch->process = info.hProcess;
+    launch->ended = ended;
+    launch->job = std::make_unique<ProcessJob>();
+    launch->job->AdoptAndResume(info.hProcess, info.hThread);
     ::CloseHandle(info.hThread);
-    Forget();
-    process_ = info.hProcess;
-    ended_ = ended;
+    current_ = launch.get();
+    launches_.push_back(std::move(launch));
   }
 
   // A held command ends for the wait when the runner reports the program's end
   // (or the runner itself ends), not when its console is closed.
   void WaitOnExit(const std::function<void()>& idle) override {
-    if (process_ == nullptr) return;
-    const HANDLE handles[2] = {process_, ended_};
-    const DWORD count = ended_ != nullptr ? 2 : 1;
+    if (current_ == nullptr) return;
+    const HANDLE handles[2] = {current_->process, current_->ended};
+    const DWORD count = current_->ended != nullptr ? 2 : 1;
     while (::WaitForMultipleObjects(count, handles, FALSE, 20) == WAIT_TIMEOUT) {
       if (idle) idle();
+    }
+  }
+
+  bool AnyRunning() override {
+    Prune();
+    for (const auto& launch : launches_) {
+      if (!launch->Done()) return true;
+    }
+    return false;
+  }
+
+  // Ends each job whose command still runs: the runner, the program and what it
+  // started go together, and the console closes with them.
+  void StopAll() override {
+    for (const auto& launch : launches_) {
+      if (!launch->Done()) launch->job->Terminate(1);
     }
   }
 
@@ -107,17 +157,17 @@ class ConsoleProcess : public ChildProcess {
     return L"\"" + runner + L"\" --ended " + name + L" -- " + plain;
   }
 
-  void Forget() {
-    if (process_ != nullptr) ::CloseHandle(process_);
-    if (ended_ != nullptr) ::CloseHandle(ended_);
-    process_ = nullptr;
-    ended_ = nullptr;
+  // Forgets the starts whose process has ended, except the one a wait refers to.
+  void Prune() {
+    std::erase_if(launches_, [this](const std::unique_ptr<Launch>& launch) {
+      return launch.get() != current_ && ::WaitForSingleObject(launch->process, 0) == WAIT_OBJECT_0;
+    });
   }
 
   std::string programDir_;
   Command command_;
-  HANDLE process_ = nullptr;
-  HANDLE ended_ = nullptr;
+  std::vector<std::unique_ptr<Launch>> launches_;
+  Launch* current_ = nullptr;
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ struct WindowsCode {
 };
 
 // Windows: NTSTATUS crash codes, and 3, with which abort() ends the program.
-constexpr std::array<WindowsCode, 12> kWindowsCodes = {{
+constexpr std::array<WindowsCode, 16> kWindowsCodes = {{
     {0xC0000005u, kMemory},
     {0xC0000094u, kDivision},
     {0xC00000FDu, kStack},
@@ -47,6 +47,16 @@ constexpr std::array<WindowsCode, 12> kWindowsCodes = {{
      "испорчена динамическая память (куча): запись за границу выделенного массива или двойное "
      "освобождение"},
     {0xC0000135u, "не найдена библиотека DLL, нужная программе"},
+    {0xC0000139u,
+     "в библиотеке DLL нет функции, нужной программе: скорее всего, в путях поиска лежит "
+     "библиотека другого компилятора (например, libstdc++-6.dll)"},
+    {0xC000007Bu,
+     "библиотека DLL не подходит программе (32- и 64-разрядные вперемешку): проверьте, какие "
+     "библиотеки компилятора лежат в путях поиска"},
+    {0xC0000142u, "не удалось подготовить к работе библиотеку DLL, нужную программе"},
+    {0x80000003u,
+     "программа остановилась на точке останова (__debugbreak или __builtin_trap), а отладчик не "
+     "запущен"},
 }};
 
 struct LinuxSignal {
@@ -56,7 +66,7 @@ struct LinuxSignal {
 };
 
 // Linux signal numbers. A stack overflow arrives as SIGSEGV there.
-constexpr std::array<LinuxSignal, 9> kLinuxSignals = {{
+constexpr std::array<LinuxSignal, 16> kLinuxSignals = {{
     {11, "SIGSEGV",
      "программа обратилась к памяти, которая ей не принадлежит: проверьте индексы массивов и "
      "указатели (так бывает и при слишком глубокой или бесконечной рекурсии)"},
@@ -68,6 +78,17 @@ constexpr std::array<LinuxSignal, 9> kLinuxSignals = {{
     {9, "SIGKILL", "программа принудительно остановлена (например, ей не хватило памяти)"},
     {15, "SIGTERM", "программа остановлена извне"},
     {3, "SIGQUIT", "программа остановлена клавишами Ctrl+\\"},
+    {13, "SIGPIPE",
+     "программа писала в канал, который другая сторона уже закрыла (например, её вывод "
+     "передавался другой программе, а та завершилась)"},
+    {1, "SIGHUP", "окно терминала программы было закрыто"},
+    {5, "SIGTRAP",
+     "программа остановилась на точке останова (__builtin_trap или int3), а отладчик не "
+     "запущен"},
+    {14, "SIGALRM", "сработал таймер, заведённый функцией alarm, а программа его не ждала"},
+    {24, "SIGXCPU", "программа израсходовала отпущенное ей время процессора"},
+    {25, "SIGXFSZ", "программа записала файл больше допустимого размера"},
+    {31, "SIGSYS", "программа сделала недопустимый системный вызов"},
 }};
 
 const LinuxSignal* FindSignal(int signal) {
@@ -124,7 +145,8 @@ std::string HoldLine(const ProgramEnd& end, double seconds, bool windows) {
   const std::string why = windows ? ExplainWindowsCode(end.code) : std::string();
   // NTSTATUS error codes read best in hex; any other code as the program returned it (a
   // Windows code is a signed int to the program, so -1 stays -1).
-  const bool status = windows && (end.code & 0xF0000000u) == 0xC0000000u;
+  const bool status = windows && ((end.code & 0xF0000000u) == 0xC0000000u ||
+                                  (end.code >= 0x80000000u && !why.empty()));
   const std::string code = status    ? Hex(end.code)
                            : windows ? std::to_string(static_cast<std::int32_t>(end.code))
                                      : std::to_string(end.code);

@@ -60,7 +60,8 @@ stem="привет мир & 100%"
 source_file=$source_dir/$stem.cpp
 source_win="C:\\Мои программы\\Урок 1\\$stem.cpp"
 log=$drive_c/standin-calls.log
-rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log" "$drive_c/standin-fail"
+rm -rf "$drive_c/Учёба" "$tools_dir" "$drive_c/Мои программы" "$log" "$drive_c/standin-fail" \
+  "$drive_c/standin-hang" "$drive_c/standin-pids"
 mkdir -p "$program_dir" "$tools_dir" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
 # The console runner ships beside the program; the run command holds the console through it.
@@ -71,9 +72,12 @@ printf '[System]\r\nDirGCC=\r\nactiv_compil=1\r\n' >"$program_dir/gcc.ini"
 cp "$standins/standin_tool.exe" "$program_dir/upx.exe"
 for tool in gcc g++ strip upx; do cp "$standins/standin_tool.exe" "$tools_dir/$tool.exe"; done
 cp "$standins/standin_program.exe" "$tools_dir/standin_program.exe"
+cp "$standins/process_alive.exe" "$drive_c/process_alive.exe"
 cp "$data/source.cpp" "$source_file"
 export VELMOR_STANDIN_LOG='C:\standin-calls.log'
 export VELMOR_STANDIN_FAIL='C:\standin-fail'
+export VELMOR_STANDIN_HANG='C:\standin-hang'
+export VELMOR_STANDIN_PIDS='C:\standin-pids'
 export WINEPATH='C:\Standins'
 
 # --- Helpers.
@@ -211,4 +215,38 @@ wait_until 30 "F4, x and Ctrl+S did not leave x at line 3, column 5 of the saved
 say "failed F9: nothing ran after the compiler; F4 went to line 3, column 5"
 
 kill -0 "$velmor_pid" 2>/dev/null || fail "Velmor.exe is no longer running"
+
+# --- A compiler that never ends, with a child that holds its output: Escape stops the build and
+# ends both (the job object); then closing the window during such a build asks, stops it, closes.
+pids=$drive_c/standin-pids
+pids_listed() { [ "$(line_count "$pids")" -ge 2 ]; }
+tree_ended() {
+  local alive=0
+  wine 'C:\process_alive.exe' 'C:\standin-pids' </dev/null >/dev/null 2>&1 || alive=$?
+  [ "$alive" -eq 1 ]
+}
+touch "$drive_c/standin-hang"
+rm -f "$pids"
+press F9
+wait_until 60 "the hanging compiler and its child did not start" pids_listed
+press Escape
+wait_until 30 "Escape did not end the compiler and its child" tree_ended
+say "Escape during a build: the compiler and its child ended"
+
+rm -f "$pids"
+press F9
+wait_until 60 "the hanging compiler did not start again" pids_listed
+press alt+F4
+question_shown() {
+  question=$(xdotool search --onlyvisible --name '^Velmor$' 2>/dev/null | head -1)
+  [ -n "$question" ]
+}
+wait_until 30 "closing the window during a build asked nothing" question_shown
+sleep 1
+import -window root "$build/velmor-wine-close-question.png" || true
+xdotool key --clearmodifiers Return  # "Да", the default: stop the build and close
+wait_until 30 "closing the window did not end the compiler and its child" tree_ended
+wait_until 30 "the window did not close once the build had stopped" window_gone 'привет мир'
+rm -f "$drive_c/standin-hang"
+say "closing during a build: asked, the build stopped, the window closed"
 say "passed"

@@ -117,9 +117,16 @@ void TForm1::PlaceLabel1() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // The window waits for a running build's tools; the build itself ends in a moment.
+  // During a build: asked, then the build is stopped and the window closes once it has ended
+  // (the build's own code is still on the way out of here).
   if (buildRunning_) {
     event->ignore();
+    bool stop = false;
+    RunGuarded(this, [&] { stop = Ui().AskStopBuildToClose(this); });
+    if (stop) {
+      closeAfterBuild_ = true;
+      MenuItemStopBuildClick();
+    }
     return;
   }
   // Unlike a plain "close at once", unsaved work is offered for saving first.

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/services/file_watch.h"
+#include "platform/captured_process.h"
 #include "platform/child_process.h"
 
 class EditorComponent;
@@ -82,6 +84,10 @@ class TForm1 : public QMainWindow {
   void SpeedButton7Click();   // compile and run
   void SpeedButton8Click();   // compile through the script
   void SpeedButton11Click();  // run through the script
+  void MenuItemStopProgramClick();  // Ctrl+F2: end the programs started here that still run
+  void MenuItemStopBuildClick();    // Ctrl+Shift+F9 (and Escape during a build): stop the build
+  // True while the tools of a build run.
+  bool BuildRunning() const { return buildRunning_; }
   // --- compiler messages
   void MenuItemMessagesClick();         // show the message panel again
   void MenuItemNextMessageClick();      // F4
@@ -221,6 +227,23 @@ class TForm1 : public QMainWindow {
   platform::ToolRunner* toolRunner_ = nullptr;
   std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
   bool lastBuildSucceeded_ = false;
+  // The last direct build of this session: which source and kind, the text it
+  // was built from, and whether it made the program (unit1_build.cpp).
+  struct BuiltFrom {
+    std::string source;
+    int cut = 0;
+    std::size_t textHash = 0;
+    bool succeeded = false;
+  };
+  std::optional<BuiltFrom> lastBuild_;
+  platform::StopFlag buildStop_;
+  // The window was closed during a build and answered to stop it: it closes once the build ends.
+  bool closeAfterBuild_ = false;
+  buildtools::BuildOutcome RunStoppableBuild(const std::vector<buildtools::ToolStep>& steps);
+  // Before a program starts: false when the user cancelled (unit1_build.cpp).
+  bool MayStartAnotherProgram();
+  bool ProgramIsStale(int cut);
+  void StartProgram();
   // True while the tools of a build run; the window is not closed under them.
   bool buildRunning_ = false;
 };

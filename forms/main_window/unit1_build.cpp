@@ -1,16 +1,23 @@
-// The main window's compile and run commands.
+// The main window's compile and run commands, and stopping a build or a running program.
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QRadioButton>
+#include <QTimer>
+#include <functional>
 
 #include "app/app_state.h"
 #include "buildtools/build_steps.h"
 #include "editor/editor_component.h"
+#include "forms/main_window/unit1.h"
+#include "forms/panels/message_panel.h"
+#include "forms/services/background_build.h"
+#include "forms/services/build_input_guard.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/hold_option.h"
+#include "forms/services/ui_seam.h"
 #include "forms/services/warnings_option.h"
-#include "forms/main_window/unit1.h"
 #include "platform/errors.h"
 
 namespace {
@@ -38,33 +45,91 @@ BuildControls TForm1::Controls() {
       [this](const std::string& text) { SetStatus(text); },
       // While a tool runs the window keeps painting; input waits until it has ended.
       [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20); },
-      [this](const std::vector<buildtools::ToolStep>& steps) { return RunBuildTools(steps); },
+      [this](const std::vector<buildtools::ToolStep>& steps) { return RunStoppableBuild(steps); },
   };
   controls.compilerWarnings = CompilerWarningsOption();
   return controls;
 }
 
-void TForm1::SpeedButton1Click() {
-  lastBuildSucceeded_ = false;
-  if (RadioButton3->isChecked()) return;
-  if (!EnsureSourceNamed()) return;
-  RunDiscardingErrors([this] {
+// While the tools run the window paints and takes the stop paths (Escape, the
+// stop command, the panel's close button, closing the window); typing and
+// clicks are swallowed, never replayed into the text once the build is over.
+buildtools::BuildOutcome TForm1::RunStoppableBuild(const std::vector<buildtools::ToolStep>& steps) {
+  buildStop_.Reset();
+  const auto stop = [this] { MenuItemStopBuildClick(); };
+  const QMetaObject::Connection closed = connect(MessagePanel1, &MessagePanel::Closed, this, stop);
+  struct Disconnect {
+    QMetaObject::Connection connection;
+    ~Disconnect() { QObject::disconnect(connection); }
+  } disconnect{closed};
+  std::optional<buildtools::BuildOutcome> outcome;
+  {
+    BuildInputGuard guard(this, {MessagePanel1},
+                          {Action(QStringLiteral("MenuItemStopBuild")),
+                           Action(QStringLiteral("MenuItemStopProgram"))},
+                          stop);
     try {
-      if (RadioButton1->isChecked()) {
-        BuildControls controls = Controls();
-        lastBuildSucceeded_ = CompileSource(SourceKind::C, controls);
-      }
-      if (RadioButton2->isChecked()) {
-        BuildControls controls = Controls();
-        lastBuildSucceeded_ = CompileSource(SourceKind::Cpp, controls);
-      }
-    } catch (const OutputNotProgramError& refusal) {
-      ShowBuildRefusal(refusal.what());
+      outcome = RunBuildTools(steps);
+    } catch (...) {
+      if (closeAfterBuild_) QTimer::singleShot(0, this, [this] { close(); });
+      closeAfterBuild_ = false;
+      throw;
     }
-  });
+  }
+  if (buildStop_.Requested()) SetStatus(kBuildStoppedText);
+  if (closeAfterBuild_) {
+    // Asked while the build ran; the window closes now, with the usual question about unsaved text.
+    closeAfterBuild_ = false;
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+  return *outcome;
 }
 
-void TForm1::SpeedButton2Click() {
+void TForm1::MenuItemStopBuildClick() {
+  if (!buildRunning_) return;
+  buildStop_.Request();
+}
+
+void TForm1::MenuItemStopProgramClick() {
+  if (!Process().AnyRunning()) {
+    SetStatus("Нет запущенной программы.");
+    return;
+  }
+  Process().StopAll();
+  SetStatus("Программа остановлена.");
+}
+
+bool TForm1::MayStartAnotherProgram() {
+  if (!Process().AnyRunning()) return true;
+  switch (Ui().AskProgramRunning(this)) {
+    case RunningProgramChoice::Stop:
+      Process().StopAll();
+      return true;
+    case RunningProgramChoice::RunAnother:
+      return true;
+    case RunningProgramChoice::Cancel:
+      break;
+  }
+  return false;
+}
+
+// Whether the program of the checked kind may come from another text than the
+// one in the editor. After a build of this source and kind in this session:
+// when that build failed, or the text differs from the one it built. Without
+// one: when the text has unsaved edits, or the program is older than the source
+// file. A missing program is no question (the run command says it is missing).
+bool TForm1::ProgramIsStale(int cut) {
+  const SourceKind kind = cut == CutOf(SourceKind::C) ? SourceKind::C : SourceKind::Cpp;
+  const ProgramOnDisk program = ProgramOnDiskFor(kind);
+  if (!program.exists) return false;
+  if (lastBuild_ && lastBuild_->source == AppState.CurrentFile && lastBuild_->cut == cut) {
+    return !lastBuild_->succeeded ||
+           std::hash<std::string>{}(SynEdit1->WholeText()) != lastBuild_->textHash;
+  }
+  return SynEdit1->isModified() || program.olderThanSource;
+}
+
+void TForm1::StartProgram() {
   RunDiscardingErrors([this] {
     std::optional<SourceKind> kind;
     if (RadioButton1->isChecked()) kind = SourceKind::C;
@@ -75,12 +140,66 @@ void TForm1::SpeedButton2Click() {
   });
 }
 
+void TForm1::SpeedButton1Click() {
+  if (buildRunning_) return;
+  lastBuildSucceeded_ = false;
+  if (RadioButton3->isChecked()) return;
+  if (!EnsureSourceNamed()) return;
+  RunDiscardingErrors([this] {
+    try {
+      for (const auto& [button, kind] :
+           {std::pair{RadioButton1, SourceKind::C}, std::pair{RadioButton2, SourceKind::Cpp}}) {
+        if (!button->isChecked()) continue;
+        BuildControls controls = Controls();
+        lastBuildSucceeded_ = CompileSource(kind, controls);
+        // Typing is kept out while the tools run, so this is the text they built.
+        lastBuild_ =
+            BuiltFrom{AppState.CurrentFile, CutOf(kind),
+                      std::hash<std::string>{}(SynEdit1->WholeText()), lastBuildSucceeded_};
+      }
+    } catch (const OutputNotProgramError& refusal) {
+      ShowBuildRefusal(refusal.what());
+    }
+  });
+}
+
+// Runs the program of the checked kind, after asking about a copy that still
+// runs and about a program older than the text.
+void TForm1::SpeedButton2Click() {
+  if (buildRunning_) return;
+  const bool c = RadioButton1->isChecked();
+  const bool cpp = RadioButton2->isChecked();
+  if (c || cpp) {
+    if (!MayStartAnotherProgram()) return;
+    bool stale = false;
+    RunDiscardingErrors(
+        [&] { stale = ProgramIsStale(CutOf(c ? SourceKind::C : SourceKind::Cpp)); });
+    if (stale) {
+      switch (Ui().AskStaleProgram(this)) {
+        case StaleProgramChoice::Rebuild:
+          SpeedButton1Click();
+          if (!lastBuildSucceeded_) return;
+          break;
+        case StaleProgramChoice::RunOld:
+          break;
+        case StaleProgramChoice::Cancel:
+          return;
+      }
+    }
+  }
+  StartProgram();
+}
+
 // The program runs only when this build made it: after a failed build the
 // program of an earlier build would run as if it were the new one.
 void TForm1::SpeedButton7Click() {
+  if (buildRunning_) return;
+  if ((RadioButton1->isChecked() || RadioButton2->isChecked()) && !MayStartAnotherProgram()) {
+    return;
+  }
   SpeedButton1Click();
   if (!lastBuildSucceeded_) return;
-  SpeedButton2Click();
+  StartProgram();
 }
 
 void TForm1::SpeedButton8Click() {

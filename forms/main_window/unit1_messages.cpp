@@ -146,7 +146,8 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   // and the window slow down on a flood of messages.
   constexpr int kMaxMarks = 200;
   int marks = 0;
-  return RunToolsInBackground(steps, runner, *hints_, [&](std::vector<buildtools::LogLine>& batch) {
+  return RunToolsInBackground(steps, runner, *hints_, buildStop_,
+                              [&](std::vector<buildtools::LogLine>& batch) {
     std::vector<std::pair<buildtools::LogLine, MessagePanel::Place>> rows;
     rows.reserve(batch.size());
     for (buildtools::LogLine& line : batch) {

@@ -9,9 +9,29 @@
 #include <mutex>
 #include <thread>
 
+namespace {
+
+// Hands the stop to every tool, and starts none once it was asked.
+class StoppableRunner : public platform::ToolRunner {
+ public:
+  StoppableRunner(platform::ToolRunner& inner, const platform::StopFlag& stop)
+      : inner_(inner), stop_(stop) {}
+  int Run(const platform::Command& command,
+          const std::function<void(std::string_view)>& output) override {
+    if (stop_.Requested()) throw platform::ToolStoppedError(kBuildStoppedText);
+    return inner_.RunStoppable(command, output, stop_);
+  }
+
+ private:
+  platform::ToolRunner& inner_;
+  const platform::StopFlag& stop_;
+};
+
+}  // namespace
+
 buildtools::BuildOutcome RunToolsInBackground(
     const std::vector<buildtools::ToolStep>& steps, platform::ToolRunner& runner,
-    const buildtools::HintTable& hints,
+    const buildtools::HintTable& hints, platform::StopFlag& stop,
     const std::function<void(std::vector<buildtools::LogLine>&)>& show) {
   std::mutex mutex;
   std::condition_variable arrived;
@@ -19,14 +39,22 @@ buildtools::BuildOutcome RunToolsInBackground(
   bool done = false;
   std::exception_ptr failure;
   buildtools::BuildOutcome outcome;
+  StoppableRunner stoppable(runner, stop);
 
   std::thread worker([&] {
     try {
-      outcome = buildtools::RunToolSteps(steps, runner, hints, [&](buildtools::LogLine line) {
+      outcome = buildtools::RunToolSteps(steps, stoppable, hints, [&](buildtools::LogLine line) {
         std::lock_guard lock(mutex);
         pending.push_back(std::move(line));
         arrived.notify_one();
       });
+    } catch (const platform::ToolStoppedError&) {
+      std::lock_guard lock(mutex);
+      buildtools::LogLine line;
+      line.kind = buildtools::LogLineKind::Result;
+      line.text = kBuildStoppedText;
+      pending.push_back(std::move(line));
+      outcome = buildtools::BuildOutcome{};
     } catch (...) {
       failure = std::current_exception();
     }
@@ -53,14 +81,16 @@ buildtools::BuildOutcome RunToolsInBackground(
       try {
         show(batch);
       } catch (...) {
-        // The tools run on; their end is still awaited before anything leaves here.
+        // The tools are ended; their end is still awaited before anything leaves here.
+        stop.Request();
         worker.join();
         throw;
       }
       batch.clear();
       lastShown = std::chrono::steady_clock::now();
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Input too, so that the stop commands work: the caller keeps typing out.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
   worker.join();
   if (failure) std::rethrow_exception(failure);

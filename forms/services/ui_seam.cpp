@@ -68,6 +68,45 @@ class RealUi : public UiSeam {
     return SaveQuestionChoice::Cancel;
   }
 
+  StaleProgramChoice AskStaleProgram(QWidget* parent) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QString::fromUtf8(kStaleProgramQuestion), QMessageBox::NoButton, parent);
+    QPushButton* rebuild = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* runOld = box.addButton(QStringLiteral("Запустить старую"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(rebuild);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == rebuild) return StaleProgramChoice::Rebuild;
+    if (box.clickedButton() == runOld) return StaleProgramChoice::RunOld;
+    return StaleProgramChoice::Cancel;
+  }
+
+  RunningProgramChoice AskProgramRunning(QWidget* parent) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QString::fromUtf8(kProgramRunningQuestion), QMessageBox::NoButton, parent);
+    QPushButton* stop = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* another = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == stop) return RunningProgramChoice::Stop;
+    if (box.clickedButton() == another) return RunningProgramChoice::RunAnother;
+    return RunningProgramChoice::Cancel;
+  }
+
+  bool AskStopBuildToClose(QWidget* parent) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QString::fromUtf8(kStopBuildToCloseQuestion), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+
   RecoveryAnswer AskRecoveryList(QWidget* parent,
                                  const std::vector<RecoveryRow>& rows) override {
     return RunRecoveryList(parent, rows);
@@ -143,6 +182,12 @@ RecoveryAnswer UiSeam::AskRecoveryList(QWidget*, const std::vector<RecoveryRow>&
 bool UiSeam::ConfirmDeleteCopies(QWidget*, const QString&) { return false; }
 
 void UiSeam::ShowComparison(QWidget*, const QString&, const QString&, const QString&) {}
+
+StaleProgramChoice UiSeam::AskStaleProgram(QWidget*) { return StaleProgramChoice::Cancel; }
+
+RunningProgramChoice UiSeam::AskProgramRunning(QWidget*) { return RunningProgramChoice::Cancel; }
+
+bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
 
 UiSeam& Ui() { return installed ? *installed : RealSeam(); }
 

@@ -35,6 +35,8 @@ struct RecoveryAnswer {
   int row = -1;
 };
 enum class ExternalChangeChoice { Reload, Keep, Cancel };
+enum class StaleProgramChoice { Rebuild, RunOld, Cancel };
+enum class RunningProgramChoice { Stop, RunAnother, Cancel };
 
 class UiSeam {
  public:
@@ -67,7 +69,25 @@ class UiSeam {
   // Before text with characters CP866 lacks is written: `question` names them and
   // their lines. True = save with them replaced, false = cancel (write nothing).
   virtual bool ConfirmLossySave(QWidget* parent, const QString& question) = 0;
+  // Before a program built from an older text (or after a failed build) runs:
+  // "Программа собрана из старого текста. Собрать заново и запустить?" with Да
+  // (Rebuild), Запустить старую (RunOld), Отмена. A seam that does not answer cancels.
+  virtual StaleProgramChoice AskStaleProgram(QWidget* parent);
+  // A program started earlier still runs: Да (stop it, then start), Нет (start
+  // another copy), Отмена. A seam that does not answer cancels.
+  virtual RunningProgramChoice AskProgramRunning(QWidget* parent);
+  // The window is closed while a build runs: true = stop the build and close.
+  // A seam that does not answer keeps the window.
+  virtual bool AskStopBuildToClose(QWidget* parent);
 };
+
+// The texts of those three questions.
+inline constexpr const char* kStaleProgramQuestion =
+    "Программа собрана из старого текста. Собрать заново и запустить?";
+inline constexpr const char* kProgramRunningQuestion =
+    "Программа, запущенная раньше, ещё работает. Остановить её перед новым запуском?";
+inline constexpr const char* kStopBuildToCloseQuestion =
+    "Идёт сборка программы. Остановить её и закрыть окно?";
 
 // The seam in force: the real dialogs unless a test installed its own.
 UiSeam& Ui();

@@ -1,6 +1,7 @@
 // The console runner's relay: conversion both ways, window size passed on, exit status kept.
 #include "platform/console_runner/pty_relay.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -38,9 +41,54 @@ bool InstallSignalPipe() {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGCHLD, &action, nullptr);
   ::sigaction(SIGWINCH, &action, nullptr);
+  // SIGTERM (the editor's stop) and SIGHUP (the window closed) end the program's tree, not only
+  // the runner, which would leave the program running without a window.
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);
   // A closed output must not kill the runner before it has passed the exit status on.
   ::signal(SIGPIPE, SIG_IGN);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
   return true;
+}
+
+// Sends `signal` to the program's process group and to every process of its
+// session (the program leads both; a child that made a group of its own stays
+// in the session).
+void SignalTree(pid_t leader, int signal) {
+  ::kill(-leader, signal);
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return;
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const pid_t process = static_cast<pid_t>(pid);
+    if (::getsid(process) == leader) ::kill(process, signal);
+  }
+  ::closedir(proc);
+}
+
+// Whether a process of the program's group or session is still there.
+bool TreeAlive(pid_t leader) {
+  if (::kill(-leader, 0) == 0) return true;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  bool alive = false;
+  while (const dirent* entry = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    if (::getsid(static_cast<pid_t>(pid)) == leader) {
+      alive = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return alive;
 }
 
 // Puts this terminal into raw mode for the relay's lifetime, so that every key
@@ -92,9 +140,10 @@ void CopyWindowSize(int master) {
 }
 
 [[noreturn]] void ExecChild(const std::vector<std::string>& argv, int errorPipe) {
-  ::signal(SIGPIPE, SIG_DFL);
-  ::signal(SIGCHLD, SIG_DFL);
-  ::signal(SIGWINCH, SIG_DFL);
+  for (int signal : {SIGPIPE, SIGCHLD, SIGWINCH, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -146,6 +195,11 @@ class Relay {
     int silentRounds = 0;
     int drainRounds = 0;
     while (!(childDone_ && !masterOpen_)) {
+      if (stopping_ && Clock::now() >= killAt_ && !killed_) {
+        // Whatever ignored the request to end, and whatever the program left behind.
+        SignalTree(child_, SIGKILL);
+        killed_ = true;
+      }
       if (childDone_ && (silentRounds >= 1 || drainRounds >= 20)) break;
       pollfd fds[3];
       nfds_t count = 0;
@@ -160,7 +214,13 @@ class Relay {
         inputIndex = count;
         fds[count++] = {STDIN_FILENO, POLLIN, 0};
       }
-      const int ready = ::poll(fds, count, childDone_ ? 100 : -1);
+      int timeout = childDone_ ? 100 : -1;
+      if (stopping_ && !killed_) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(killAt_ - Clock::now());
+        timeout = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 100)));
+      }
+      const int ready = ::poll(fds, count, timeout);
       if (ready < 0) {
         if (errno == EINTR) continue;
         break;
@@ -183,6 +243,12 @@ class Relay {
       }
       ended_ = Clock::now();
     }
+    if (stopping_ && !killed_) {
+      // The program has ended; what it started gets the rest of the bound, then is killed.
+      while (TreeAlive(child_) && Clock::now() < killAt_) ::poll(nullptr, 0, 20);
+      if (TreeAlive(child_)) SignalTree(child_, SIGKILL);
+      killed_ = true;
+    }
     Write(decoder_.Flush());
     return ExitCode(status_);
   }
@@ -192,10 +258,12 @@ class Relay {
     outcome.end = EndOf(status_);
     outcome.seconds = std::chrono::duration<double>(ended_ - started_).count();
     outcome.endedLine = lastWritten_ == '\n';
+    outcome.stopped = stopping_;
   }
 
  private:
   static constexpr std::size_t kInputLimit = 1 << 16;
+  static constexpr auto kStopBound = std::chrono::milliseconds(500);
 
   void HandleSignals() {
     unsigned char signals[64];
@@ -203,12 +271,20 @@ class Relay {
     while ((n = ::read(g_signalPipe[0], signals, sizeof signals)) > 0) {
       for (ssize_t i = 0; i < n; ++i) {
         if (signals[i] == SIGWINCH) CopyWindowSize(master_);
+        if ((signals[i] == SIGTERM || signals[i] == SIGHUP) && !stopping_) Stop();
       }
     }
     if (!childDone_ && ::waitpid(child_, &status_, WNOHANG) == child_) {
       childDone_ = true;
       ended_ = Clock::now();
     }
+  }
+
+  // Asks the program's tree to end; what is left after a short bound is killed.
+  void Stop() {
+    stopping_ = true;
+    killAt_ = Clock::now() + kStopBound;
+    SignalTree(child_, SIGTERM);
   }
 
   void ReadChildOutput() {
@@ -259,6 +335,9 @@ class Relay {
   int master_;
   int status_ = 0;
   bool childDone_ = false;
+  bool stopping_ = false;
+  bool killed_ = false;
+  Clock::time_point killAt_;
   bool masterOpen_ = true;
   bool inputOpen_ = true;
   bool outputOpen_ = true;

@@ -14,6 +14,7 @@ struct RelayOutcome {
   double seconds = 0;     // from its start to its end
   bool started = false;   // false when it could not be started
   bool endedLine = true;  // the last thing written to standard output ended a line
+  bool stopped = false;   // ended on request (SIGTERM or SIGHUP to the runner)
 };
 
 // Starts argv (looked up on PATH when it has no "/") on a new pseudo-terminal
@@ -23,6 +24,8 @@ struct RelayOutcome {
 // input ends, the program reads end-of-file. Returns the program's exit status (128 + signal number
 // when a signal ended it; 127 when it could not be started, after a message on standard error).
 // `outcome`, when given, receives how and when the program ended.
+// SIGTERM or SIGHUP to the runner stops the program: its process group and
+// session get SIGTERM, and SIGKILL half a second later.
 int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome = nullptr);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // velmor-console [--notify FIFO] [--dir DIR] [--hold] -- PROGRAM [ARG...]: a CP866 console in a
 // terminal.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,8 +52,9 @@ int NotifyStarted(const std::string& fifo) {
   if (fifo.empty()) return -1;
   const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;  // the editor no longer waits
-  const char started = 'S';
-  [[maybe_unused]] const auto written = ::write(fd, &started, 1);
+  // "S", then this runner's process id: the editor asks it to stop the program with SIGTERM.
+  const std::string started = "S" + std::to_string(::getpid()) + "\n";
+  [[maybe_unused]] const auto written = ::write(fd, started.data(), started.size());
   return fd;
 }
 
@@ -65,6 +67,12 @@ int main(int argc, char** argv) {
                  "PROGRAM [ARG...]\n";
     return 2;
   }
+  // A stop may come as soon as the editor knows this runner: it waits until the relay handles it.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
   const int notify = NotifyStarted(options.notify);
   if (!options.title.empty() && ::isatty(STDOUT_FILENO) != 0) {
     // OSC 2: the window's title, understood by every terminal emulator.
@@ -79,6 +87,7 @@ int main(int argc, char** argv) {
   const int code = platform::RelayUnderPty(options.program, &outcome);
   // Whoever waits for the program stops waiting now, not when the window closes.
   if (notify >= 0) ::close(notify);
-  if (options.hold && outcome.started) platform::HoldAfterEnd(outcome);
+  // A program stopped from outside (the editor's stop, the window closed) leaves no console behind.
+  if (options.hold && outcome.started && !outcome.stopped) platform::HoldAfterEnd(outcome);
   return code;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/exit_report.h"
+#include "platform/win_process.h"
 #include "platform/win_text.h"
 
 namespace {
@@ -107,6 +108,46 @@ void WaitForKey() {
   ::SetConsoleMode(in, mode);
 }
 
+// Follows the program as its debugger, only to learn of a crash before the system does: the
+// system's crash report (Wine: its debugger's dialog and dump) would come first otherwise, and
+// hold the program until closed. Every exception goes to the program's own handlers first; one
+// that none handles ends the program with its code, as Windows does once its report is closed.
+// Returns once the program has ended.
+void FollowUntilEnd(HANDLE process) {
+  bool loaderBreakpointSeen = false;
+  DEBUG_EVENT event{};
+  while (::WaitForDebugEvent(&event, INFINITE)) {
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case EXCEPTION_DEBUG_EVENT: {
+        const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
+        if (event.u.Exception.dwFirstChance == 0) {
+          ::TerminateProcess(process, record.ExceptionCode);
+        } else if (!loaderBreakpointSeen && record.ExceptionCode == EXCEPTION_BREAKPOINT) {
+          loaderBreakpointSeen = true;  // raised by the loader for a debugger: ours
+        } else {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      }
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr) {
+          ::CloseHandle(event.u.CreateProcessInfo.hFile);
+        }
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
+        break;
+      default:
+        break;
+    }
+    const bool ended = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
+    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    if (ended) break;
+  }
+  ::WaitForSingleObject(process, INFINITE);
+}
+
 void SignalEnded(const std::wstring& name) {
   if (name.empty()) return;
   if (HANDLE ended = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str())) {
@@ -131,6 +172,8 @@ int wmain() {
   }
   // A handler, not the "ignore" flag, which the program would inherit.
   ::SetConsoleCtrlHandler(KeepRunning, TRUE);
+  // Inherited by the program: a crash is told by the line below, never first by a system dialog.
+  ::SetErrorMode(platform::kQuietErrorMode);
   HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
 
   std::wstring line = options.program;  // CreateProcessW may write into it
@@ -138,8 +181,8 @@ int wmain() {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   const auto started = std::chrono::steady_clock::now();
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &info)) {
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS,
+                        nullptr, nullptr, &startup, &info)) {
     const DWORD error = ::GetLastError();
     Write(out, "Не удалось запустить " + platform::Utf8FromWide(options.program) + ": " +
                    platform::SystemErrorText(error) + "\r\n");
@@ -152,7 +195,7 @@ int wmain() {
   wchar_t image[MAX_PATH * 4];
   DWORD size = static_cast<DWORD>(std::size(image));
   if (::QueryFullProcessImageNameW(info.hProcess, 0, image, &size)) ::SetConsoleTitleW(image);
-  ::WaitForSingleObject(info.hProcess, INFINITE);
+  FollowUntilEnd(info.hProcess);
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   DWORD code = 0;

@@ -40,6 +40,8 @@ class RecordingProcess : public platform::ChildProcess {
     log.push_back("wait");
     idle();
   }
+  bool AnyRunning() override { return false; }
+  void StopAll() override { log.push_back("stop"); }
 
  private:
   platform::Command current_;

@@ -1,8 +1,12 @@
 // The Linux child process with terminal stand-ins: checks before a window opens, what is awaited.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +14,7 @@
 
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "tests/support/process_probe.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -53,6 +58,9 @@ class ConsoleProcessTest : public ::testing::Test {
     WriteScript(dir_.path() / "term-detach",
                 mark + "shift\n(\"$@\" </dev/null >/dev/null 2>&1 &)\nexit 0\n");
     WriteScript(dir_.path() / "term-fail", mark + "exit 3\n");
+    // One that stays a moment after its command, as a window waiting to be closed.
+    WriteScript(dir_.path() / "term-linger",
+                mark + "shift\n\"$@\" </dev/null >/dev/null 2>&1\nsleep 0.3\n");
   }
   ~ConsoleProcessTest() override { fs::current_path(savedCwd_); }
 
@@ -160,6 +168,69 @@ TEST_F(ConsoleProcessTest, MissingTerminalOrRunnerIsAClearError) {
   withoutRunner->SetCommandLine({"", {"/bin/true"}});
   EXPECT_THROW(withoutRunner->Execute(), platform::ProcessError);
   EXPECT_FALSE(TerminalOpened());
+}
+
+// The children of this process that have ended and were not reaped.
+std::vector<pid_t> DefunctChildren() {
+  std::vector<pid_t> defunct;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    if (!std::getline(stat, text)) continue;
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(text.substr(close + 2));
+    char state = 0;
+    long parent = 0;
+    fields >> state >> parent;
+    if (state == 'Z' && parent == ::getpid()) defunct.push_back(std::stoi(name));
+  }
+  return defunct;
+}
+
+// Whatever the terminal does after the command, it is reaped once it ends: no
+// defunct process stays behind a run, even with no further run to tidy up.
+TEST_F(ConsoleProcessTest, EveryTerminalIsReaped) {
+  for (const std::string terminal : {"term-inline", "term-linger", "term-fail"}) {
+    UseTerminal(terminal);
+    process_->SetCommandLine({"", {"/bin/true"}});
+    process_->Execute();
+    process_->WaitOnExit({});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!DefunctChildren().empty() && std::chrono::steady_clock::now() < until) {
+      ::poll(nullptr, 0, 20);
+    }
+    EXPECT_EQ(DefunctChildren(), std::vector<pid_t>{}) << terminal;
+    EXPECT_FALSE(process_->AnyRunning()) << terminal;
+  }
+}
+
+// The stop ends every program started that still runs, with its children,
+// also one that ignores SIGTERM; a program that has ended is no longer running.
+TEST_F(ConsoleProcessTest, StopAllEndsProgramsThatIgnoreSigtermWithTheirChildren) {
+  UseTerminal("term-inline");
+  const std::string pids = dir_.file("pids");
+  const std::string program = "trap '' TERM HUP; sleep 1000 & echo $! >> '" + pids +
+                              "'; echo $$ >> '" + pids + "'; while :; do sleep 0.1; done";
+  for (int copy = 0; copy < 2; ++copy) {
+    process_->SetCommandLine({"", {"/bin/sh", "-c", program}});
+    process_->Execute();
+  }
+  const auto started = testsupport::WaitForPids(pids, 4);
+  ASSERT_EQ(started.size(), 4u);
+  // The runners report themselves as they start; until then a stop ends their terminals.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!process_->AnyRunning() && std::chrono::steady_clock::now() < until) {
+    ::poll(nullptr, 0, 20);
+  }
+  EXPECT_TRUE(process_->AnyRunning());
+  process_->StopAll();
+  EXPECT_TRUE(testsupport::AllEnd(started));
+  process_->WaitOnExit({});
+  EXPECT_FALSE(process_->AnyRunning());
+  for (unsigned long pid : started) testsupport::EndProcess(pid);
 }
 
 TEST_F(ConsoleProcessTest, TerminalThatFailsEndsTheWait) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console_runner/hold.h"
+#include "tests/support/process_probe.h"
 #include "tests/support/test_support.h"
 
 extern char** environ;
@@ -67,6 +69,8 @@ class PtyRun {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   void Resize(winsize size) { ::ioctl(master_, TIOCSWINSZ, &size); }
+  void Signal(int signal) { ::kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
   // True while the runner lives (it is not reaped here).
   bool Running() {
     siginfo_t info{};
@@ -228,8 +232,8 @@ TEST(ConsoleRunner, EndOfInputReachesTheProgramAndTheEndIsReported) {
     EXPECT_EQ(run.exitCode, 0) << input;
     EXPECT_NE(run.output.find("abc"), std::string::npos) << run.output;
     // The runner said it started, and its end closed the FIFO (end-of-file, not "try again").
-    char bytes[8];
-    EXPECT_EQ(::read(notify, bytes, sizeof bytes), 1);
+    char bytes[32];
+    EXPECT_GT(::read(notify, bytes, sizeof bytes), 2);  // "S", the runner's id, a line end
     EXPECT_EQ(bytes[0], 'S');
     EXPECT_EQ(::read(notify, bytes, sizeof bytes), 0);
   }
@@ -264,8 +268,12 @@ TEST(ConsoleRunnerHold, ShowsCodeAndTimeAfterTheOutputAndClosesOnAKey) {
   EXPECT_EQ(run.output.find(kPressKey) + kPressKey.size(), run.output.size()) << run.output;
 
   // The editor's wait has ended with the program, while the window still waits for its key.
-  char bytes[8];
-  EXPECT_EQ(::read(notify, bytes, sizeof bytes), 1);
+  // "S" and the runner's process id, which the editor's stop signals.
+  char bytes[32];
+  const ssize_t n = ::read(notify, bytes, sizeof bytes);
+  ASSERT_GT(n, 2);
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(n)),
+            "S" + std::to_string(run.Pid()) + "\n");
   EXPECT_EQ(::read(notify, bytes, sizeof bytes), 0);
   ::poll(nullptr, 0, 200);
   EXPECT_TRUE(run.Running());
@@ -283,6 +291,70 @@ TEST(ConsoleRunnerHold, KeysTypedBeforeTheEndDoNotCloseTheWindow) {
   EXPECT_TRUE(run.Running());
   run.Write("\x03");  // Ctrl+C is a key like any other here
   EXPECT_EQ(run.Finish(), 0);
+}
+
+// A program that asks the terminal where the cursor is and what it is, then ends: the terminal's
+// answers arrive while the line waits for a key, and are no key.
+TEST(ConsoleRunnerHold, TerminalRepliesToQueriesDoNotCloseTheWindow) {
+  PtyRun run(Runner({"/bin/sh", "-c", R"(printf 'x\033[6n\033[c'; exit 0)"}, {"--hold"}));
+  ASSERT_TRUE(run.ReadUntil(kPressKey)) << run.output;
+  // What a terminal answers: the cursor position (read in two pieces), its attributes, a colour.
+  for (const std::string_view reply : {"\x1B[24;80R", "\x1B[?1;2c\x1B[>41;380;0c",
+                                       "\x1B]11;rgb:0000/0000/0000\x1B\\", "\x1B[0n"}) {
+    run.Write(reply.substr(0, 4));
+    run.Write(reply.substr(4));
+    ::poll(nullptr, 0, 150);
+    EXPECT_TRUE(run.Running()) << "closed by the reply " << reply.substr(1);
+  }
+  run.Write("\x1B");  // the Escape key on its own is a key
+  EXPECT_EQ(run.Finish(), 0);
+}
+
+TEST(ConsoleRunnerHold, WhatIsAKeyAndWhatATerminalReply) {
+  using platform::HoldInput;
+  const std::pair<std::string_view, HoldInput> cases[] = {
+      {"q", HoldInput::Key},
+      {"\r", HoldInput::Key},
+      {"\x1B[A", HoldInput::Key},                // an arrow
+      {"\x1BOA", HoldInput::Key},                // an arrow in application mode
+      {"\x1B[15~", HoldInput::Key},              // F5
+      {"\x1Bx", HoldInput::Key},                 // Alt+x
+      {"\x1B[24;80R", HoldInput::Replies},       // cursor position
+      {"\x1B[?1;2c", HoldInput::Replies},        // device attributes
+      {"\x1B[>41;380;0c", HoldInput::Replies},   // secondary device attributes
+      {"\x1B[0n", HoldInput::Replies},           // status
+      {"\x1B[?2004;2$y", HoldInput::Replies},    // a mode report
+      {"\x1B[8;24;80t", HoldInput::Replies},     // the window's size
+      {"\x1B]11;rgb:0/0/0\x07", HoldInput::Replies},
+      {"\x1BP1$r0m\x1B\\", HoldInput::Replies},  // DCS
+      {"\x1B[24;80R\x1B[?1;2c", HoldInput::Replies},
+      {"\x1B[24;80Rq", HoldInput::Key},          // a reply, then a key
+      {"\x1B", HoldInput::Incomplete},
+      {"\x1B[24;8", HoldInput::Incomplete},
+      {"\x1B]11;rgb:0", HoldInput::Incomplete},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(platform::ScanHoldInput(bytes), expected) << bytes.substr(1);
+  }
+}
+
+// The editor's stop (SIGTERM to the runner) ends a program that ignores SIGTERM together with
+// its child, and leaves no console waiting for a key.
+TEST(ConsoleRunner, SigtermEndsTheProgramsTreeAndSkipsTheHold) {
+  testsupport::TempDir dir("velmor-runner");
+  const std::string pids = dir.file("pids");
+  PtyRun run(Runner({"/bin/sh", "-c",
+                     "trap '' TERM HUP; sleep 1000 & echo $! >> '" + pids + "'; echo $$ >> '" +
+                         pids + "'; echo ready; while :; do sleep 0.1; done"},
+                    {"--hold"}));
+  ASSERT_TRUE(run.ReadUntil("ready")) << run.output;
+  const auto started = testsupport::WaitForPids(pids, 2);
+  ASSERT_EQ(started.size(), 2u);
+  run.Signal(SIGTERM);
+  run.Finish();
+  EXPECT_EQ(run.output.find(kPressKey), std::string::npos) << run.output;
+  EXPECT_TRUE(testsupport::AllEnd(started));
+  for (unsigned long pid : started) testsupport::EndProcess(pid);
 }
 
 // Compiles a C program with the system's compiler into `dir`; empty when it cannot.

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/tool_text.h"
+#include "tests/support/process_probe.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -80,6 +83,56 @@ TEST(CapturedProcessTest, AToolThatCannotStartThrows) {
   EXPECT_THROW(platform::RunCaptured(missing, [](std::string_view) {}), platform::ToolStartError);
   EXPECT_THROW(platform::RunCaptured(platform::Command{}, [](std::string_view) {}),
                platform::ToolStartError);
+}
+
+// A tool that leaves a process behind holding the output pipe: the result comes
+// when the tool ends, with everything it printed, while that process still runs.
+TEST(CapturedProcessTest, EndsWithTheToolThoughAChildKeepsThePipe) {
+  testsupport::TempDir dir("velmor-capture");
+  const std::string pids = dir.file("pids");
+  const Captured c = RunStandIn({"out", "first", "holder", pids, "out", "second", "exit", "5"});
+  const auto holder = testsupport::WaitForPids(pids, 1);
+  ASSERT_EQ(holder.size(), 1u);
+  EXPECT_TRUE(testsupport::ProcessAlive(holder[0]));  // it still holds the pipe
+  EXPECT_EQ(c.exitCode, 5);
+  EXPECT_EQ(WithoutCr(c.output), "first\nsecond\n");
+  testsupport::EndProcess(holder[0]);
+}
+
+// A stop ends a tool that would never end by itself, and what it started.
+TEST(CapturedProcessTest, AStopEndsTheToolAndItsChildren) {
+  testsupport::TempDir dir("velmor-capture");
+  const std::string pids = dir.file("pids");
+  platform::StopFlag stop;
+  std::string output;
+  bool stopped = false;
+  std::thread runner([&] {
+    try {
+      platform::RunCaptured(
+          StandIn({"out", "started", "holder", pids, "pidfile", pids, "sleep", "60000"}),
+          [&](std::string_view chunk) { output.append(chunk); }, &stop);
+    } catch (const platform::ToolStoppedError&) {
+      stopped = true;
+    }
+  });
+  const auto started = testsupport::WaitForPids(pids, 2);
+  stop.Request();
+  runner.join();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(WithoutCr(output), "started\n");
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_TRUE(testsupport::AllEnd(started));
+  for (unsigned long pid : started) testsupport::EndProcess(pid);
+}
+
+TEST(CapturedProcessTest, AStopAskedBeforeEndsTheToolAtOnceAndAResetOneNot) {
+  platform::StopFlag stop;
+  EXPECT_EQ(platform::RunCaptured(StandIn({"exit", "4"}), [](std::string_view) {}, &stop), 4);
+  stop.Request();
+  EXPECT_THROW(platform::RunCaptured(StandIn({"sleep", "60000"}), [](std::string_view) {}, &stop),
+               platform::ToolStoppedError);
+  stop.Reset();
+  EXPECT_EQ(platform::RunCaptured(StandIn({"exit", "2"}), [](std::string_view) {}, &stop), 2);
 }
 
 TEST(ToolTextTest, Utf8ValidityTable) {

@@ -52,6 +52,9 @@ TEST(ExitReport, WindowsCrashCodesAreExplained) {
       {0xC0000094u, "деление на ноль"}, {0xC00000FDu, "рекурси"},
       {0xC0000409u, "abort"},           {3u, "abort"},
       {0xC000013Au, "Ctrl+C"},          {0xC000001Du, "недопустимую"},
+      // A MinGW program that finds another compiler's DLLs first.
+      {0xC0000139u, "libstdc++-6.dll"}, {0xC000007Bu, "32- и 64-разрядные"},
+      {0x80000003u, "с кодом 0x80000003 за 0,10 с: программа остановилась на точке останова"},
   };
   for (const auto& [code, words] : cases) {
     const std::string line = HoldLine(Exited(code), 0.1, true);
@@ -77,6 +80,11 @@ TEST(ExitReport, LinuxSignalsAreNamedAndExplained) {
       {4, "(SIGILL) за 0,00 с: процессор встретил недопустимую команду"},
       {2, "(SIGINT) за 0,00 с: программа остановлена клавишами Ctrl+C"},
       {7, "(SIGBUS)"},
+      // Output piped to a program that ended first.
+      {13, "(SIGPIPE) за 0,00 с: программа писала в канал, который другая сторона уже закрыла"},
+      {1, "(SIGHUP) за 0,00 с: окно терминала программы было закрыто"},
+      {5, "(SIGTRAP) за 0,00 с: программа остановилась на точке останова"},
+      {24, "(SIGXCPU) за 0,00 с: программа израсходовала"},
       {64, "(сигнал 64) за 0,00 с. Нажмите"},
   };
   for (const auto& [signal, words] : cases) {

@@ -97,6 +97,7 @@ TEST_F(BuildCommandsTest, DirectCommandsStillReportThatNoConsoleCanBeShown) {
   EXPECT_TRUE(ui_.errorReports.empty());
 
   RecordProcesses().noConsole = true;
+  ui_.staleAnswer = StaleProgramChoice::RunOld;  // the build failed: the old program is asked for
   form_->Action(QStringLiteral("MenuItem41"))->trigger();
   ASSERT_EQ(ui_.errorReports.size(), 1u);
   EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("no terminal emulator.")));

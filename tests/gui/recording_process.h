@@ -20,6 +20,8 @@ class RecordingProcess : public platform::ChildProcess {
   std::string current;
   // Whether the command last set asked to keep its console open after it ends.
   bool lastHold = false;
+  // What AnyRunning answers; StopAll logs "stop" and clears it.
+  bool running = false;
 
   explicit RecordingProcess(std::vector<std::string>* sink) : log(sink) {}
 
@@ -35,6 +37,11 @@ class RecordingProcess : public platform::ChildProcess {
     log->push_back("start");
   }
   void WaitOnExit(const std::function<void()>&) override { log->push_back("wait"); }
+  bool AnyRunning() override { return running; }
+  void StopAll() override {
+    log->push_back("stop");
+    running = false;
+  }
 };
 
 }  // namespace testsupport

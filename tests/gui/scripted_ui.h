@@ -41,6 +41,12 @@ class ScriptedUi : public UiSeam {
   std::vector<int> lineRangeAsked;  // the last line the go-to-line question offered
   bool lossySaveAnswer = true;
   std::vector<QString> lossySaveQuestions;
+  StaleProgramChoice staleAnswer = StaleProgramChoice::Cancel;
+  int staleQuestions = 0;
+  RunningProgramChoice runningAnswer = RunningProgramChoice::Cancel;
+  int runningQuestions = 0;
+  bool stopBuildToCloseAnswer = false;
+  int stopBuildToCloseQuestions = 0;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -94,6 +100,18 @@ class ScriptedUi : public UiSeam {
   bool ConfirmLossySave(QWidget*, const QString& question) override {
     lossySaveQuestions.push_back(question);
     return lossySaveAnswer;
+  }
+  StaleProgramChoice AskStaleProgram(QWidget*) override {
+    ++staleQuestions;
+    return staleAnswer;
+  }
+  RunningProgramChoice AskProgramRunning(QWidget*) override {
+    ++runningQuestions;
+    return runningAnswer;
+  }
+  bool AskStopBuildToClose(QWidget*) override {
+    ++stopBuildToCloseQuestions;
+    return stopBuildToCloseAnswer;
   }
 
  private:

@@ -1,4 +1,5 @@
-// A pupil's program that ends in a chosen way: crash_program divide|null|recurse|abort|ctrlc|exit.
+// A pupil's program that ends in a chosen way:
+// crash_program divide|null|recurse|abort|ctrlc|exit|plain-null|sleep.
 #include <windows.h>
 
 #include <csignal>
@@ -24,9 +25,20 @@ LONG WINAPI EndWithTheCode(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* how = argc > 1 ? argv[1] : "exit";
+  // "plain-null" crashes as a pupil's program does, with no handler of its own: whoever started
+  // it must keep the system's crash report away.
+  if (std::strcmp(how, "sleep") == 0) {  // runs until ended from outside
+    ::Sleep(120000);
+    return 0;
+  }
+  if (std::strcmp(how, "plain-null") == 0) {
+    volatile int* p = nullptr;
+    *p = 1;
+    return 0;
+  }
   ::SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
   ::SetUnhandledExceptionFilter(EndWithTheCode);
-  const char* how = argc > 1 ? argv[1] : "exit";
   if (std::strcmp(how, "divide") == 0) {
     volatile int zero = 0;
     return 10 / zero;

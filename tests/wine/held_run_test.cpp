@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/exit_report.h"
 #include "platform/files.h"
+#include "platform/win_text.h"
 #include "tests/support/test_support.h"
+#include "tests/wine/console_access.h"
 #include "tests/wine/hold_console.h"
 #include "tests/wine/wine_support.h"
 
@@ -102,6 +106,85 @@ TEST_F(HeldRunTest, EachEndIsToldInTheTablesWords) {
       EXPECT_NE(text.find("Привет"), std::string::npos) << text;
     }
   }
+}
+
+// Visible top-level windows that belong to no console: a crash report or a debugger's dialog.
+std::vector<std::wstring> DialogWindows() {
+  std::vector<std::wstring> found;
+  ::EnumWindows(
+      [](HWND window, LPARAM list) -> BOOL {
+        if (!::IsWindowVisible(window)) return TRUE;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        std::wstring image;
+        if (HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+          wchar_t path[MAX_PATH * 4];
+          DWORD size = MAX_PATH * 4;
+          if (::QueryFullProcessImageNameW(process, 0, path, &size)) image.assign(path, size);
+          ::CloseHandle(process);
+        }
+        const auto slash = image.find_last_of(L"\\/");
+        const std::wstring name = slash == std::wstring::npos ? image : image.substr(slash + 1);
+        if (::lstrcmpiW(name.c_str(), L"conhost.exe") == 0 ||
+            ::lstrcmpiW(name.c_str(), L"explorer.exe") == 0) {
+          return TRUE;
+        }
+        wchar_t title[256] = {};
+        ::GetWindowTextW(window, title, 256);
+        reinterpret_cast<std::vector<std::wstring>*>(list)->push_back(name + L": " + title);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A program with no crash handler of its own: what the pupil sees first is the line that
+// explains the crash; no system or debugger dialog appears, before or after it.
+TEST_F(HeldRunTest, ACrashShowsNoSystemDialogOnlyTheLine) {
+  WithRunner();
+  const auto before = DialogWindows();
+  auto process = platform::MakeConsoleProcess(programDir_);
+  process->SetCommandLine({"crash_program.exe plain-null", {}, true});
+  process->Execute();
+  HoldConsole console;
+  std::vector<std::wstring> dialogs;
+  const auto until = Clock::now() + kBound;
+  while (!console.Answered() && Clock::now() < until) {
+    console.Poll();
+    for (const auto& window : DialogWindows()) {
+      if (std::find(before.begin(), before.end(), window) == before.end()) dialogs.push_back(window);
+    }
+    ::Sleep(50);
+  }
+  ASSERT_TRUE(console.Answered()) << console.Text();
+  // A dialog may take a moment longer than the line.
+  ::Sleep(1000);
+  for (const auto& window : DialogWindows()) {
+    if (std::find(before.begin(), before.end(), window) == before.end()) dialogs.push_back(window);
+  }
+  EXPECT_TRUE(dialogs.empty()) << platform::Utf8FromWide(dialogs.front());
+  const std::string text = console.Text();
+  EXPECT_NE(text.find("аварийно с кодом 0xC0000005"), std::string::npos) << text;
+  EXPECT_NE(text.find(platform::ExplainWindowsCode(0xC0000005u)), std::string::npos) << text;
+  EXPECT_EQ(text.find("Unhandled"), std::string::npos) << text;
+}
+
+// The stop ends the runner and the program in its job, held or not; nothing of either is left.
+TEST_F(HeldRunTest, StopAllEndsTheRunnerAndTheProgram) {
+  WithRunner();
+  auto process = platform::MakeConsoleProcess(programDir_);
+  for (const bool hold : {true, false}) {
+    process->SetCommandLine({"crash_program.exe sleep", {}, hold});
+    process->Execute();
+  }
+  EXPECT_TRUE(process->AnyRunning());
+  EXPECT_FALSE(ChildProcesses().empty());
+  process->StopAll();
+  const auto until = Clock::now() + kBound;
+  while ((process->AnyRunning() || !ChildProcesses().empty()) && Clock::now() < until) ::Sleep(50);
+  EXPECT_FALSE(process->AnyRunning());
+  EXPECT_TRUE(ChildProcesses().empty());
+  process->WaitOnExit({});
 }
 
 TEST_F(HeldRunTest, WithoutTheRunnerTheProgramRunsAsBefore) {
