@@ -38,6 +38,7 @@ struct BuildOutcome {
   int errors = 0;
   int warnings = 0;
   double seconds = 0;
+  std::string fullOutput;  // the tools' whole output as shown, UTF-8, lines uncut (at most 64 MiB)
 };
 
 // Splits a byte stream into lines at LF (a CR before it is dropped); the last
