@@ -192,7 +192,7 @@ bool EditorSearch::ReplaceCurrent(const TextFinder& finder, const QString& with)
 }
 
 qsizetype EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with) {
-  return ReplaceAll(finder, with, [](int) { return true; }).value_or(0);
+  return ReplaceAll(finder, with, nullptr).value_or(0);
 }
 
 std::optional<qsizetype> EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with,
@@ -209,7 +209,7 @@ std::optional<qsizetype> EditorSearch::ReplaceAll(const TextFinder& finder, cons
   // Finding is the first half of the work, replacing the second.
   finder.ForEachReplacement(
       text.Text(), 0, with, [&](const TextSpan& span, const QString& replacement) {
-        if (++found > kProgressMatches && found % kProgressStep == 0 &&
+        if (++found > kProgressMatches && found % kProgressStep == 0 && progress &&
             !progress(static_cast<int>(span.start * 50 / length))) {
           cancelled = true;
           return false;
@@ -226,7 +226,7 @@ std::optional<qsizetype> EditorSearch::ReplaceAll(const TextFinder& finder, cons
   const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
   const long caretLine = Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret);
   const long caretColumn = Sci(editor_, Sb::SCI_GETCOLUMN, caret);
-  if (count <= kProgressMatches) {
+  if (count <= kProgressMatches || !progress) {
     editor_.ReplaceRanges(edits);
   } else {
     // Part by part from the end, so the places of the parts before stay valid;

@@ -56,7 +56,7 @@ class EditorSearch : public QObject {
   // As ReplaceAll; once more than kProgressMatches matches are found, `progress`
   // is called now and then (finding, then replacing part by part). When it
   // returns false, whatever was replaced is undone, the text is as before and
-  // nullopt is returned.
+  // nullopt is returned. Without `progress` it is the ReplaceAll above.
   std::optional<qsizetype> ReplaceAll(const TextFinder& finder, const QString& with,
                                       const Progress& progress);
 

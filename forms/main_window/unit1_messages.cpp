@@ -1,10 +1,10 @@
 // The main window's compiler messages: the panel under the editor, going to a message, marks in the
 // editor.
 #include <QFileInfo>
-#include <algorithm>
 #include <QListView>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_state.h"
 #include "buildtools/build_lines.h"
@@ -129,8 +129,7 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   constexpr int kMaxMarks = 200;
   int marks = 0;
   bool followEnd = true;
-  buildtools::BuildOutcome outcome =
-      RunToolsInBackground(steps, runner, *hints_, [&](std::vector<buildtools::LogLine>& batch) {
+  const auto show = [&](std::vector<buildtools::LogLine>& batch) {
     std::vector<std::pair<buildtools::LogLine, MessagePanel::Place>> rows;
     rows.reserve(batch.size());
     // Places are worked out only for lines that still get a row of their own.
@@ -164,7 +163,8 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
     MessagePanel1->Append(rows);
     // The end is followed until the first error arrives; then that stays in view.
     if (followEnd) MessagePanel1->List()->scrollToBottom();
-  });
+  };
+  buildtools::BuildOutcome outcome = RunToolsInBackground(steps, runner, *hints_, show);
   MessagePanel1->FinishBuild(std::move(outcome.fullOutput));
   SetStatus(BuildResultText(outcome));
   return outcome;
@@ -193,7 +193,7 @@ void TForm1::ShowBuildRefusal(const std::string& text) {
   buildtools::LogLine line;
   line.kind = buildtools::LogLineKind::Failure;
   line.text = text;
-  MessagePanel1->Append(line, {});
+  MessagePanel1->Append(std::move(line), {});
   MessagePanel1->show();
 }
 

@@ -197,26 +197,57 @@ void MessagePanel::Clear() {
   rows_->Clear();
   held_.clear();
   lastFolded_ = false;
-  wholeOutput_.clear();
-  wholeOutput_.shrink_to_fit();
-  wholeOutputFull_ = false;
+  whole_.clear();
+  whole_.shrink_to_fit();
+  wholeSize_ = 0;
+  wholeFull_ = false;
   freshRow_ = -1;
 }
 
-void MessagePanel::Keep(const buildtools::LogLine& line) {
-  if (wholeOutputFull_) return;
-  if (wholeOutput_.size() + line.text.size() + 1 > kMaxWholeOutput) {
-    wholeOutputFull_ = true;
+void MessagePanel::Keep(std::string&& text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (wholeFull_) return;
+  if (wholeSize_ + text.size() + 1 > kMaxWholeOutput) {
+    wholeFull_ = true;
     return;
   }
-  wholeOutput_ += line.text;
-  wholeOutput_ += '\n';
+  wholeSize_ += text.size() + 1;
+  if (text.size() >= kPiece / 4) {
+    whole_.push_back(std::move(text));
+    whole_.emplace_back();
+  } else if (whole_.empty() || whole_.back().size() + text.size() >= kPiece) {
+    whole_.push_back(std::move(text));
+    whole_.back().reserve(kPiece);
+  } else {
+    whole_.back() += text;
+  }
+  whole_.back() += '\n';
+}
+
+std::string MessagePanel::WholeOutput() const {
+  std::string whole;
+  whole.reserve(wholeSize_);
+  for (const std::string& piece : whole_) whole += piece;
+  return whole;
 }
 
 bool MessagePanel::KeepsMoreRows() const { return rows_->EntryCount() < kMaxRows; }
 
-void MessagePanel::AddRow(const buildtools::LogLine& line, const Place& place, bool folded,
-                          std::vector<MessageRows::Row>& out) {
+MessagePanel::Incoming MessagePanel::TakeIn(buildtools::LogLine& line, const Place& place,
+                                            bool getsRow) const {
+  Incoming in;
+  in.kind = line.kind;
+  in.diagnostic = line.diagnostic.kind;
+  in.place = place;
+  if (getsRow || line.kind != LogLineKind::Output) {
+    in.text = RowText(line.text, kMaxRowBytes);
+    in.colour = ColourOf(line);
+    in.hint = std::move(line.hint);
+  }
+  return in;
+}
+
+void MessagePanel::AddRow(Incoming&& line, bool folded, std::vector<MessageRows::Row>& out) {
   // Past the limit only the editor's own lines (commands, failures, the result) get rows.
   if (line.kind == LogLineKind::Output && rows_->EntryCount() + out.size() >= kMaxRows) {
     if (rows_->Overflow() == 0) {
@@ -235,55 +266,61 @@ void MessagePanel::AddRow(const buildtools::LogLine& line, const Place& place, b
     dropped_ = 0;
   }
   MessageRows::Row row;
-  row.text = RowText(line.text, kMaxRowBytes);
-  row.colour = folded ? kDimmed : ColourOf(line);
-  row.bold = line.kind == LogLineKind::Result ||
-             (!folded && line.diagnostic.kind == DiagnosticKind::Error);
+  row.text = std::move(line.text);
+  row.colour = folded ? kDimmed : line.colour;
+  row.bold =
+      line.kind == LogLineKind::Result || (!folded && line.diagnostic == DiagnosticKind::Error);
   row.folded = folded;
-  row.place = place;
+  row.place = line.place;
   out.push_back(std::move(row));
   if (!line.hint.empty()) {
     MessageRows::Row hint;
     hint.text = QStringLiteral("    Подсказка: ") + QString::fromUtf8(line.hint);
     hint.colour = folded ? kDimmed : kHint;
     hint.folded = folded;
-    hint.place = place;
+    hint.place = line.place;
     hint.place.hintRow = true;
     out.push_back(std::move(hint));
   }
 }
 
 void MessagePanel::FlushHeld(bool folded, std::vector<MessageRows::Row>& out) {
-  for (const Held& held : held_) AddRow(held.line, held.place, folded, out);
+  for (Incoming& held : held_) AddRow(std::move(held), folded, out);
   held_.clear();
 }
 
-void MessagePanel::Append(const std::vector<std::pair<buildtools::LogLine, Place>>& lines) {
+void MessagePanel::Append(std::vector<std::pair<buildtools::LogLine, Place>>& lines) {
   std::vector<MessageRows::Row> out;
   out.reserve(std::min(lines.size() * 2, kMaxRows));
-  for (const auto& [line, place] : lines) {
-    Keep(line);
-    if (line.kind != LogLineKind::Output) {
+  for (auto& [line, place] : lines) {
+    // Whether the line can still get a row; lines held back count as rows already.
+    const bool getsRow = rows_->EntryCount() + out.size() + held_.size() < kMaxRows;
+    const bool belongsBefore = line.kind == LogLineKind::Output &&
+                               line.diagnostic.kind == DiagnosticKind::None &&
+                               BelongsToLineBefore(line.text);
+    Incoming in = TakeIn(line, place, getsRow);
+    Keep(std::move(line.text));
+    if (in.kind != LogLineKind::Output) {
       FlushHeld(false, out);
       lastFolded_ = false;
-      AddRow(line, place, false, out);
-    } else if (line.diagnostic.kind == DiagnosticKind::None) {
-      if (BelongsToLineBefore(line.text)) {
+      AddRow(std::move(in), false, out);
+    } else if (in.diagnostic == DiagnosticKind::None) {
+      if (belongsBefore) {
         FlushHeld(lastFolded_, out);
-        AddRow(line, place, lastFolded_, out);
+        AddRow(std::move(in), lastFolded_, out);
       } else if (held_.size() < 64) {
         // "In file included from", "In instantiation of", "required from": they
         // go where the message they introduce goes.
-        held_.push_back({line, place});
+        held_.push_back(std::move(in));
       } else {
         FlushHeld(false, out);
         lastFolded_ = false;
-        AddRow(line, place, false, out);
+        AddRow(std::move(in), false, out);
       }
     } else {
-      const bool folded = line.diagnostic.kind == DiagnosticKind::Note && place.otherFile;
+      const bool folded = in.diagnostic == DiagnosticKind::Note && in.place.otherFile;
       FlushHeld(folded, out);
-      AddRow(line, place, folded, out);
+      AddRow(std::move(in), folded, out);
       lastFolded_ = folded;
     }
   }
@@ -292,8 +329,10 @@ void MessagePanel::Append(const std::vector<std::pair<buildtools::LogLine, Place
   dropped_ = 0;
 }
 
-void MessagePanel::Append(const buildtools::LogLine& line, const Place& place) {
-  Append({{line, place}});
+void MessagePanel::Append(buildtools::LogLine line, const Place& place) {
+  std::vector<std::pair<buildtools::LogLine, Place>> lines;
+  lines.emplace_back(std::move(line), place);
+  Append(lines);
 }
 
 void MessagePanel::FinishBuild(std::string fullOutput) {
@@ -303,8 +342,10 @@ void MessagePanel::FinishBuild(std::string fullOutput) {
   rows_->AddOverflow(dropped_);
   dropped_ = 0;
   if (!fullOutput.empty()) {
-    wholeOutput_ = std::move(fullOutput);
-    wholeOutputFull_ = true;
+    whole_.clear();
+    wholeSize_ = fullOutput.size();
+    whole_.push_back(std::move(fullOutput));
+    wholeFull_ = true;
   }
   int first = -1;
   for (DiagnosticKind wanted : {DiagnosticKind::Error, DiagnosticKind::Warning}) {
@@ -387,7 +428,7 @@ void MessagePanel::SetCurrentRow(int row) {
 }
 
 void MessagePanel::CopyAll() {
-  QGuiApplication::clipboard()->setText(QString::fromUtf8(wholeOutput_));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(WholeOutput()));
 }
 
 void MessagePanel::SaveOutput() {
@@ -398,11 +439,14 @@ void MessagePanel::SaveOutput() {
   const std::optional<QString> name = AskSaveName(this, request);
   if (!name) return;
   QFile file(*name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(wholeOutput_.data(), static_cast<qint64>(wholeOutput_.size())) !=
-          static_cast<qint64>(wholeOutput_.size()) ||
-      !file.flush()) {
-    throw std::runtime_error("Не удалось записать файл «" + name->toStdString() + "»: " +
-                             file.errorString().toStdString());
+  bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  for (const std::string& piece : whole_) {
+    if (!written) break;
+    written = file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+              static_cast<qint64>(piece.size());
+  }
+  if (!written || !file.flush()) {
+    throw std::runtime_error("Не удалось записать файл «" + name->toStdString() +
+                             "»: " + file.errorString().toStdString());
   }
 }

@@ -37,9 +37,10 @@ class MessagePanel : public QWidget {
   void Clear();
   // Adds lines (each with its hint below it); a line's place is kept with its rows.
   // A note about another file (`otherFile`), with the context and quoted lines
-  // around it, goes into a fold under the message before it, collapsed.
-  void Append(const std::vector<std::pair<buildtools::LogLine, Place>>& lines);
-  void Append(const buildtools::LogLine& line, const Place& place);
+  // around it, goes into a fold under the message before it, collapsed. The
+  // lines' texts are moved into the whole output.
+  void Append(std::vector<std::pair<buildtools::LogLine, Place>>& lines);
+  void Append(buildtools::LogLine line, const Place& place);
   // Whether another output line would still get a row of its own.
   bool KeepsMoreRows() const;
   // The build has ended: lines held back are shown, `fullOutput` (when not empty)
@@ -53,7 +54,7 @@ class MessagePanel : public QWidget {
   QStringList Texts() const;
   int RowCount() const;
   // The build's whole output as shown, one line each (UTF-8, lines uncut).
-  const std::string& WholeOutput() const { return wholeOutput_; }
+  std::string WholeOutput() const;
 
   // Fold rows: their lines are shown or hidden by a click, Enter, Space, → and ←.
   bool IsFold(int row) const;
@@ -89,13 +90,18 @@ class MessagePanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Held {
-    buildtools::LogLine line;
+  // A line as it will be shown, taken in before its text went to the whole output.
+  struct Incoming {
+    buildtools::LogLineKind kind = buildtools::LogLineKind::Output;
+    buildtools::DiagnosticKind diagnostic = buildtools::DiagnosticKind::None;
+    QString text;  // cut for its row; empty for a line past the limit
+    QColor colour;
+    std::string hint;
     Place place;
   };
-  void Keep(const buildtools::LogLine& line);
-  void AddRow(const buildtools::LogLine& line, const Place& place, bool folded,
-              std::vector<MessageRows::Row>& out);
+  Incoming TakeIn(buildtools::LogLine& line, const Place& place, bool getsRow) const;
+  void Keep(std::string&& text);
+  void AddRow(Incoming&& line, bool folded, std::vector<MessageRows::Row>& out);
   void FlushHeld(bool folded, std::vector<MessageRows::Row>& out);
 
   QListView* list_ = nullptr;
@@ -103,10 +109,13 @@ class MessagePanel : public QWidget {
   QToolButton* close_ = nullptr;
   QAction* copyAll_ = nullptr;
   QAction* saveOutput_ = nullptr;
-  std::vector<Held> held_;     // context lines waiting for the message they introduce
-  bool lastFolded_ = false;    // the last line shown went into a fold
-  long long dropped_ = 0;      // output lines of this batch without a row
-  std::string wholeOutput_;
-  bool wholeOutputFull_ = false;
+  std::vector<Incoming> held_;  // context lines waiting for the message they introduce
+  bool lastFolded_ = false;     // the last line shown went into a fold
+  long long dropped_ = 0;       // output lines of this batch without a row
+  // The whole output: short lines gathered in pieces, a long line a piece of its
+  // own (moved in, never copied).
+  std::vector<std::string> whole_;
+  std::size_t wholeSize_ = 0;
+  bool wholeFull_ = false;
   int freshRow_ = -1;
 };

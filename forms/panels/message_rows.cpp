@@ -54,10 +54,11 @@ void MessageRows::RefreshFoldText(FoldState& fold) {
 
 void MessageRows::RefreshOverflowText() {
   const bool one = overflow_ % 10 == 1 && overflow_ % 100 != 11;
-  all_[overflowEntry_].text = QStringLiteral("… ещё %1 не %2 (весь вывод: «Копировать всё» "
-                                             "или «Сохранить вывод...»)")
-                                  .arg(Lines(overflow_),
-                                       one ? QStringLiteral("показана") : QStringLiteral("показано"));
+  all_[overflowEntry_].text =
+      QStringLiteral(
+          "… ещё %1 не %2 (весь вывод: «Копировать всё» "
+          "или «Сохранить вывод...»)")
+          .arg(Lines(overflow_), one ? QStringLiteral("показана") : QStringLiteral("показано"));
 }
 
 void MessageRows::Append(std::vector<Row>& rows) {

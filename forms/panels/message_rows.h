@@ -16,7 +16,7 @@ struct MessagePlace {
   int column = 0;  // from 1; 0 = none
   int markHandle = -1;
   buildtools::DiagnosticKind kind = buildtools::DiagnosticKind::None;
-  bool hintRow = false;  // the hint line under a message
+  bool hintRow = false;    // the hint line under a message
   bool otherFile = false;  // the message names a file other than the one being edited
 };
 

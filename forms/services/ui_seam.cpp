@@ -76,10 +76,10 @@ class RealUi : public UiSeam {
   }
 
   bool ConfirmOverwrite(QWidget* parent, const QString& fileName) override {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"),
-                    QStringLiteral("Файл «%1» уже есть. Заменить его?")
-                        .arg(QDir::toNativeSeparators(fileName)),
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Velmor"),
+        QStringLiteral("Файл «%1» уже есть. Заменить его?").arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::NoButton, parent);
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
     box.setDefaultButton(no);

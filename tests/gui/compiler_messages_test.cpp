@@ -7,11 +7,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <cstdlib>
 #include <functional>
 
@@ -19,9 +19,9 @@
 #include "editor/editor_component.h"
 #include "editor/lexer_styles.h"
 #include "editor/sci_call.h"
+#include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/recent_files.h"
-#include "forms/main_window/unit1.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
 #include "tests/gui/recording_tools.h"
@@ -292,7 +292,8 @@ TEST_F(CompilerMessagesTest, TheFirstErrorIsInViewAndLibraryNotesAreFoldedUnderT
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   // Many lines before the error would scroll it away if the panel followed the end.
   std::string output;
-  for (int i = 0; i < 40; ++i) output += "prog.cpp: In function ‘int f" + std::to_string(i) + "()’:\n";
+  for (int i = 0; i < 40; ++i)
+    output += "prog.cpp: In function ‘int f" + std::to_string(i) + "()’:\n";
   tools_.answers[CompileLine("prog.cpp", "prog")] = {output + kNoStdOutput + output, 1};
   form.SpeedButton1Click();
   MessagePanel& panel = *form.MessagePanel1;
@@ -440,7 +441,8 @@ TEST_F(CompilerMessagesTest, AVeryLongLineIsCutInItsRowAndKeptWholeInTheOutput) 
     std::string line;
   } const cases[] = {
       {"1 MB of ASCII", std::string(1 << 20, 'x')},
-      {"Cyrillic over the cut", [] {
+      {"Cyrillic over the cut",
+       [] {
          std::string s;
          for (int i = 0; i < 3001; ++i) s += "ж";
          return s;
@@ -518,8 +520,10 @@ TEST_F(CompilerMessagesTest, ThePanelUsesTheEditorsMonospaceFontAndPlainReadable
   EXPECT_FALSE(list->model()->data(hint, Qt::FontRole).value<QFont>().italic());
   // Dark on white: every row's colour is far from the background.
   for (int row = 0; row < list->model()->rowCount(); ++row) {
-    const QColor colour =
-        list->model()->data(list->model()->index(row, 0), Qt::ForegroundRole).value<QBrush>().color();
+    const QColor colour = list->model()
+                              ->data(list->model()->index(row, 0), Qt::ForegroundRole)
+                              .value<QBrush>()
+                              .color();
     EXPECT_LT(colour.lightness(), 110) << row;
   }
   EXPECT_EQ(list->palette().color(QPalette::Base), QColor(Qt::white));

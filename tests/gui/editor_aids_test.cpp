@@ -16,8 +16,8 @@
 #include "editor/editor_component.h"
 #include "editor/key_bindings.h"
 #include "editor/sci_call.h"
-#include "forms/panels/find_bar.h"
 #include "forms/main_window/unit1.h"
+#include "forms/panels/find_bar.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -141,7 +141,8 @@ TEST_F(EditorAidsTest, ReplaceAllIsOneUndoStepAndSavesAsCp866) {
                          ReadBytes(std::filesystem::u8path(file_))));
 }
 
-// Over 100,000 matches the replace-all shows a progress window; its cancel leaves the text as it was.
+// Over 100,000 matches the replace-all shows a progress window; its cancel leaves the text as it
+// was.
 TEST_F(EditorAidsTest, LongReplaceAllShowsProgressAndItsCancelUndoesIt) {
   std::string text;
   for (int i = 0; i < 120000; ++i) text += "ab\n";

@@ -57,7 +57,8 @@ TEST(ErrorReportBox, TextIsRussianThroughout) {
   EXPECT_EQ(ui.errorReports[0], QStringLiteral("Неизвестная ошибка.") + tail);
   QString latin = ui.errorReports[0];
   latin.remove(QStringLiteral("OK"));
-  for (const QChar c : latin) EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << latin.toStdString();
+  for (const QChar c : latin)
+    EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << latin.toStdString();
 }
 
 }  // namespace

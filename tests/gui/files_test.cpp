@@ -184,7 +184,9 @@ TEST_F(FilesTest, SaveDialogsAddTheExtensionOfTheCheckedKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TForm1& form = Start();
-    (c.kind == 1 ? form.RadioButton1 : c.kind == 2 ? form.RadioButton2 : form.RadioButton3)
+    (c.kind == 1   ? form.RadioButton1
+     : c.kind == 2 ? form.RadioButton2
+                   : form.RadioButton3)
         ->setChecked(true);
     form.SynEdit1->SetWholeText("int a;");
     ui_.fileAnswers.push_back(QString::fromStdString(InSources(c.typed)));

@@ -1,4 +1,5 @@
-// A dialog seam that answers from a script and records what was asked, so no test blocks on a dialog.
+// A dialog seam that answers from a script and records what was asked, so no test blocks on a
+// dialog.
 #pragma once
 
 #include <QString>
