@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -97,6 +99,48 @@ void BM_ReplaceAll(benchmark::State& state) {
   state.counters["replaced"] = static_cast<double>(replaced);
 }
 BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Replace all with the progress window's calls, the replacement 1 or 10 times the match's
+// length (500,000 matches): the longest time between two calls is how long the window
+// goes without handling its events.
+void BM_ReplaceAllWithProgress(benchmark::State& state) {
+  EditorComponent& editor = Editor();
+  EditorSearch search(editor);
+  const TextFinder finder(Options("total"));
+  const QString with = QStringLiteral("total").repeated(static_cast<int>(state.range(0)));
+  const std::string source = Source(kLines);
+  double longestGap = 0;
+  int calls = 0;
+  int longestBefore = 0;  // the call the longest gap ended at; -1 = the end
+  const auto gapTo = [&](std::chrono::steady_clock::time_point from,
+                         std::chrono::steady_clock::time_point to, int call) {
+    const double gap = std::chrono::duration<double, std::milli>(to - from).count();
+    if (gap > longestGap) {
+      longestGap = gap;
+      longestBefore = call;
+    }
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.LoadText(source);
+    state.ResumeTiming();
+    auto last = std::chrono::steady_clock::now();
+    int call = 0;
+    search.ReplaceAll(finder, with, [&](int) {
+      const auto now = std::chrono::steady_clock::now();
+      gapTo(last, now, ++call);
+      last = now;
+      ++calls;
+      QApplication::processEvents();
+      return true;
+    });
+    gapTo(last, std::chrono::steady_clock::now(), -1);
+  }
+  state.counters["progress_calls"] = calls / static_cast<double>(state.iterations());
+  state.counters["longest_gap_ms"] = longestGap;
+  state.counters["longest_gap_before_call"] = longestBefore;
+}
+BENCHMARK(BM_ReplaceAllWithProgress)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Taking a replace-all back with one undo.
 void BM_UndoReplaceAll(benchmark::State& state) {

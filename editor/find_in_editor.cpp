@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kMaxHighlights = 100'000;
 constexpr long kHighlightMarginLines = 50;
+// Matches found, or replaced, between two progress reports of a long replace-all.
+constexpr qsizetype kProgressStep = 20'000;
 
 bool LineOnScreen(const QsciScintillaBase& editor, long line) {
   const long first = Sci(editor, Sb::SCI_GETFIRSTVISIBLELINE);
@@ -190,26 +192,60 @@ bool EditorSearch::ReplaceCurrent(const TextFinder& finder, const QString& with)
 }
 
 qsizetype EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with) {
+  return ReplaceAll(finder, with, nullptr).value_or(0);
+}
+
+std::optional<qsizetype> EditorSearch::ReplaceAll(const TextFinder& finder, const QString& with,
+                                                  const Progress& progress) {
   if (!finder.CanSearch()) return 0;
   const Utf16Text& text = Text();
+  const qsizetype length = std::max<qsizetype>(text.Text().size(), 1);
   RangeEdits edits;
   const QByteArray fixed = with.toUtf8();
   const bool expands = finder.Options().regex;
   Utf16Text::Cursor cursor;
-  finder.ForEachReplacement(text.Text(), 0, with,
-                            [&](const TextSpan& span, const QString& replacement) {
-                              const QByteArray bytes = expands ? replacement.toUtf8() : fixed;
-                              const auto start = static_cast<long>(text.ToByte(span.start, cursor));
-                              edits.Add(start, static_cast<long>(text.ToByte(span.end(), cursor)),
-                                        std::string_view(bytes.constData(), bytes.size()));
-                              return true;
-                            });
+  qsizetype found = 0;
+  bool cancelled = false;
+  // Finding is the first half of the work, replacing the second.
+  finder.ForEachReplacement(
+      text.Text(), 0, with, [&](const TextSpan& span, const QString& replacement) {
+        if (++found > kProgressMatches && found % kProgressStep == 0 && progress &&
+            !progress(static_cast<int>(span.start * 50 / length))) {
+          cancelled = true;
+          return false;
+        }
+        const QByteArray bytes = expands ? replacement.toUtf8() : fixed;
+        const auto start = static_cast<long>(text.ToByte(span.start, cursor));
+        edits.Add(start, static_cast<long>(text.ToByte(span.end(), cursor)),
+                  std::string_view(bytes.constData(), bytes.size()));
+        return true;
+      });
+  if (cancelled) return std::nullopt;
   if (edits.Empty()) return 0;
+  const auto count = static_cast<qsizetype>(edits.Edits().size());
   const long caret = Sci(editor_, Sb::SCI_GETCURRENTPOS);
   const long caretLine = Sci(editor_, Sb::SCI_LINEFROMPOSITION, caret);
   const long caretColumn = Sci(editor_, Sb::SCI_GETCOLUMN, caret);
-  editor_.ReplaceRanges(edits);
+  if (count <= kProgressMatches || !progress) {
+    editor_.ReplaceRanges(edits);
+  } else {
+    // Part by part from the end, so the places of the parts before stay valid;
+    // the parts make one undo step, which a cancel takes back.
+    const std::vector<RangeEdits> parts = SplitEdits(edits, kProgressStep);
+    editor_.beginUndoAction();
+    std::size_t done = 0;
+    for (auto part = parts.rbegin(); part != parts.rend() && !cancelled; ++part) {
+      editor_.ReplaceRanges(*part);
+      ++done;
+      cancelled = !progress(50 + static_cast<int>(done * 50 / parts.size()));
+    }
+    editor_.endUndoAction();
+    if (cancelled) {
+      editor_.undo();
+      return std::nullopt;
+    }
+  }
   const long line = std::min(caretLine, Sci(editor_, Sb::SCI_GETLINECOUNT) - 1);
   Sci(editor_, Sb::SCI_GOTOPOS, Sci(editor_, Sb::SCI_FINDCOLUMN, line, caretColumn));
-  return static_cast<qsizetype>(edits.Edits().size());
+  return count;
 }

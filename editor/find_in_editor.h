@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "editor/find_text.h"
@@ -47,6 +48,17 @@ class EditorSearch : public QObject {
   // Replaces every match as one undo step and returns how many were replaced.
   // The caret keeps its line and column.
   qsizetype ReplaceAll(const TextFinder& finder, const QString& with);
+
+  // Told how far a long replace-all has got (0 to 100); false cancels it.
+  using Progress = std::function<bool(int percent)>;
+  // Past this many matches a replace-all reports its progress and can be cancelled.
+  static constexpr qsizetype kProgressMatches = 100'000;
+  // As ReplaceAll; once more than kProgressMatches matches are found, `progress`
+  // is called now and then (finding, then replacing part by part). When it
+  // returns false, whatever was replaced is undone, the text is as before and
+  // nullopt is returned. Without `progress` it is the ReplaceAll above.
+  std::optional<qsizetype> ReplaceAll(const TextFinder& finder, const QString& with,
+                                      const Progress& progress);
 
   // The text as searched (cached until the editor's next change).
   const Utf16Text& Text();

@@ -8,6 +8,17 @@ void RangeEdits::Add(long start, long end, std::string_view with) {
   bytes_.append(with);
 }
 
+std::vector<RangeEdits> SplitEdits(const RangeEdits& edits, std::size_t perPart) {
+  std::vector<RangeEdits> parts;
+  perPart = std::max<std::size_t>(perPart, 1);
+  const auto& all = edits.Edits();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (i % perPart == 0) parts.emplace_back();
+    parts.back().Add(all[i].start, all[i].end, edits.With(all[i]));
+  }
+  return parts;
+}
+
 std::vector<EditPiece> JoinEdits(std::string_view document, const RangeEdits& edits,
                                  std::size_t maxPieces) {
   const auto& all = edits.Edits();

@@ -31,6 +31,9 @@ class RangeEdits {
   std::string bytes_;
 };
 
+// The edits in parts of at most `perPart` edits each, in order.
+std::vector<RangeEdits> SplitEdits(const RangeEdits& edits, std::size_t perPart);
+
 // One edit as the editor carries it out.
 struct EditPiece {
   long start = 0;

@@ -37,6 +37,10 @@ namespace platform {
 class ToolRunner;
 }
 
+// The status bar's line after a build: "Ошибок: 2. Программа не собрана.", "Готово." or
+// "Готово. Предупреждений: 1.".
+std::string BuildResultText(const buildtools::BuildOutcome& outcome);
+
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
@@ -203,6 +207,11 @@ class TForm1 : public QMainWindow {
   void UpdateCaretText();
   void FillRecentMenu();
   void OpenRecentFile(const QString& name);
+  // Opens `name` chosen in the open dialog, dropped or picked from the recent list;
+  // a name refused before loading changes nothing.
+  void OpenChosenFile(const std::string& name);
+  // Empties the message panel (hidden until the next build) and the editor's marks.
+  void ClearMessages();
   void ReloadCurrentFile();
   // After the current file was read from disk: watched, and listed as recent.
   void AfterFileRead(bool listAsRecent);
@@ -212,6 +221,7 @@ class TForm1 : public QMainWindow {
   void InstallMessagePanel();
   buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
   void ShowBuildRefusal(const std::string& text);
+  int FreshOrNextMessageRow(int step);
   // A text never saved gets its name from the save dialog first, a named one the questions
   // about a file changed elsewhere and before a save that CP866 cannot store; false when
   // cancelled.

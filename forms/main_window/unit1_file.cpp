@@ -74,6 +74,9 @@ void TForm1::OpenFile() {
   if (AppState.FileExt == ".c") RadioButton1->setChecked(true);
   if (AppState.FileExt == ".cpp") RadioButton2->setChecked(true);
   if (AppState.FileExt == ".h") RadioButton3->setChecked(true);
+  CheckBeforeLoading(AppState.CurrentFile);
+  // The messages and marks of the build before were about another text.
+  ClearMessages();
   const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1, *recovery_);
   ShowEncodingNote(*StatusText, encoding);
   ShowFileCaption(*this, AppState.CurrentFile);
@@ -89,19 +92,30 @@ void TForm1::SpeedButton6Click() {
   if (RadioButton3->isChecked()) request.filter = QStringLiteral("h|*.h|Все(*.*)|*.*");
   const std::optional<QString> chosen = Ui().OpenFileName(this, request);
   if (!chosen) return;
-  AppState.CurrentFile = DialogName(*chosen);
+  OpenChosenFile(DialogName(*chosen));
+}
+
+void TForm1::OpenChosenFile(const std::string& name) {
+  // A folder, a device, a FIFO or an oversized file is refused before anything
+  // changes: the editor keeps its text, its file's name, the caption and the kind.
+  CheckBeforeLoading(name);
+  AppState.CurrentFile = name;
   AppState.FileExt = platform::Extension(AppState.CurrentFile, Style());
   OpenFile();
 }
 
 namespace {
 
+// The save dialog's filter and the extension a name typed without one gets, from the kind.
 FileDialogRequest SaveRequest(const QRadioButton* c, const QRadioButton* cpp,
                               const QRadioButton* header) {
   FileDialogRequest request;
   if (c->isChecked()) request.filter = QStringLiteral("c|*.c");
   if (cpp->isChecked()) request.filter = QStringLiteral("cpp|*.cpp");
   if (header->isChecked()) request.filter = QStringLiteral("h|*.h");
+  if (c->isChecked()) request.defaultSuffix = QStringLiteral("c");
+  if (cpp->isChecked()) request.defaultSuffix = QStringLiteral("cpp");
+  if (header->isChecked()) request.defaultSuffix = QStringLiteral("h");
   return request;
 }
 
@@ -109,7 +123,7 @@ FileDialogRequest SaveRequest(const QRadioButton* c, const QRadioButton* cpp,
 
 void TForm1::SpeedButton3Click() {
   const FileDialogRequest request = SaveRequest(RadioButton1, RadioButton2, RadioButton3);
-  const std::optional<QString> chosen = Ui().SaveFileName(this, request);
+  const std::optional<QString> chosen = AskSaveName(this, request);
   if (!chosen) return;
   if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
   AppState.CurrentFile = DialogName(*chosen);
@@ -122,7 +136,7 @@ void TForm1::SpeedButton3Click() {
 void TForm1::SpeedButton4Click() {
   const FileDialogRequest request = SaveRequest(RadioButton1, RadioButton2, RadioButton3);
   if (AppState.CurrentFile.empty()) {
-    const std::optional<QString> chosen = Ui().SaveFileName(this, request);
+    const std::optional<QString> chosen = AskSaveName(this, request);
     if (!chosen) return;
     if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
     AppState.CurrentFile = DialogName(*chosen);
@@ -134,6 +148,7 @@ void TForm1::SpeedButton4Click() {
 }
 
 void TForm1::SpeedButton5Click() {
+  ClearMessages();
   // One undo step takes the whole template back.
   SynEdit1->beginUndoAction();
   try {
@@ -174,6 +189,7 @@ void TForm1::SpeedButton10Click() {
     ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1, *recovery_));
   }
   ShowFileCaption(*this, AppState.CurrentFile);
+  ClearMessages();
   AfterFileRead(true);
 }
 

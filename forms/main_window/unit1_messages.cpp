@@ -15,6 +15,7 @@
 #include "buildtools/gcc_columns.h"
 #include "editor/diagnostic_marks.h"
 #include "editor/editor_component.h"
+#include "editor/lexer_styles.h"
 #include "editor/sci_call.h"
 #include "forms/services/background_build.h"
 #include "forms/panels/message_panel.h"
@@ -52,6 +53,7 @@ void TForm1::InstallMessagePanel() {
   Splitter2->setChildrenCollapsible(false);
   Splitter2->addWidget(SynEdit1);
   MessagePanel1 = new MessagePanel(Splitter2);
+  MessagePanel1->SetRowFont(EditorFont());
   Splitter2->addWidget(MessagePanel1);
   Splitter2->setStretchFactor(0, 3);
   Splitter2->setStretchFactor(1, 1);
@@ -90,8 +92,16 @@ void TForm1::JumpToMessage(int row) {
   SynEdit1->setFocus();
 }
 
+// The message a build selected is the first one F4 or Shift+F4 goes to.
+int TForm1::FreshOrNextMessageRow(int step) {
+  const int fresh = MessagePanel1->TakeFreshRow();
+  const MessagePanel::Place* place = MessagePanel1->PlaceOf(fresh);
+  if (place != nullptr && place->inCurrentFile && !place->hintRow) return fresh;
+  return MessagePanel1->NextMessageRow(MessagePanel1->CurrentRow(), step);
+}
+
 void TForm1::MenuItemNextMessageClick() {
-  const int row = MessagePanel1->NextMessageRow(MessagePanel1->CurrentRow(), 1);
+  const int row = FreshOrNextMessageRow(1);
   if (row < 0) return;
   MessagePanel1->show();
   MessagePanel1->SetCurrentRow(row);
@@ -99,7 +109,7 @@ void TForm1::MenuItemNextMessageClick() {
 }
 
 void TForm1::MenuItemPreviousMessageClick() {
-  const int row = MessagePanel1->NextMessageRow(MessagePanel1->CurrentRow(), -1);
+  const int row = FreshOrNextMessageRow(-1);
   if (row < 0) return;
   MessagePanel1->show();
   MessagePanel1->SetCurrentRow(row);
@@ -146,17 +156,27 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   // and the window slow down on a flood of messages.
   constexpr int kMaxMarks = 200;
   int marks = 0;
-  return RunToolsInBackground(steps, runner, *hints_, buildStop_,
-                              [&](std::vector<buildtools::LogLine>& batch) {
+  bool followEnd = true;
+  const auto show = [&](std::vector<buildtools::LogLine>& batch) {
     std::vector<std::pair<buildtools::LogLine, MessagePanel::Place>> rows;
     rows.reserve(batch.size());
+    // Places are worked out only for lines that still get a row of their own.
+    std::size_t placed = MessagePanel1->KeepsMoreRows() ? MessagePanel::kMaxRows : 0;
     for (buildtools::LogLine& line : batch) {
       MessagePanel::Place place;
+      if (placed == 0) {
+        rows.emplace_back(std::move(line), place);
+        continue;
+      }
+      --placed;
       const buildtools::Diagnostic& d = line.diagnostic;
       place.kind = d.kind;
       place.line = d.line;
       place.column = d.column;
-      place.inCurrentFile = d.line > 0 && IsCurrentFile(d.file);
+      const bool current = !d.file.empty() && IsCurrentFile(d.file);
+      place.inCurrentFile = d.line > 0 && current;
+      place.otherFile = !d.file.empty() && !current;
+      if (d.kind == buildtools::DiagnosticKind::Error) followEnd = false;
       if (place.inCurrentFile && d.line <= lineCount && d.column > 0) {
         std::string text = SynEdit1->text(d.line - 1).toStdString();
         text.resize(std::min(text.size(), text.find_first_of("\r\n")));
@@ -177,8 +197,29 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
       rows.emplace_back(std::move(line), place);
     }
     MessagePanel1->Append(rows);
-    MessagePanel1->List()->scrollToBottom();
-  });
+    // The end is followed until the first error arrives; then that stays in view.
+    if (followEnd) MessagePanel1->List()->scrollToBottom();
+  };
+  buildtools::BuildOutcome outcome = RunToolsInBackground(steps, runner, *hints_, buildStop_, show);
+  MessagePanel1->FinishBuild(std::move(outcome.fullOutput));
+  SetStatus(BuildResultText(outcome));
+  return outcome;
+}
+
+std::string BuildResultText(const buildtools::BuildOutcome& outcome) {
+  if (!outcome.built) {
+    return "Ошибок: " + std::to_string(std::max(outcome.errors, 1)) + ". Программа не собрана.";
+  }
+  if (outcome.warnings > 0) {
+    return "Готово. Предупреждений: " + std::to_string(outcome.warnings) + ".";
+  }
+  return "Готово.";
+}
+
+void TForm1::ClearMessages() {
+  diagnostic_marks::ClearAll(*SynEdit1);
+  MessagePanel1->Clear();
+  MessagePanel1->hide();
 }
 
 void TForm1::ShowBuildRefusal(const std::string& text) {
@@ -188,7 +229,7 @@ void TForm1::ShowBuildRefusal(const std::string& text) {
   buildtools::LogLine line;
   line.kind = buildtools::LogLineKind::Failure;
   line.text = text;
-  MessagePanel1->Append(line, {});
+  MessagePanel1->Append(std::move(line), {});
   MessagePanel1->show();
 }
 

@@ -7,12 +7,14 @@
 #include <QTimer>
 
 #include "app/app_state.h"
+#include "buildtools/source_checks.h"
 #include "editor/editor_component.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/file_drop.h"
 #include "forms/services/recent_files.h"
 #include "forms/services/ui_seam.h"
 #include "forms/main_window/unit1.h"
+#include "platform/errors.h"
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
 #include "resources/icons.h"
@@ -60,23 +62,31 @@ void TForm1::FillRecentMenu() {
 }
 
 void TForm1::OpenRecentFile(const QString& name) {
-  if (!QFileInfo(name).isFile()) {
+  const QFileInfo info(name);
+  if (!info.exists() && !info.isSymLink()) {
     Ui().Message(
         this,
         QStringLiteral("Файл «%1» не найден. Он удалён из списка недавних файлов.").arg(name));
     RecentFiles().Remove(name);
     return;
   }
+  try {
+    // A folder, a FIFO or a device under that name now: say what it is.
+    CheckBeforeLoading(name.toUtf8().toStdString());
+  } catch (const platform::FileError& refusal) {
+    Ui().Message(this, QString::fromUtf8(refusal.what()));
+    return;
+  }
   OpenNamedFile(name);
 }
 
 void TForm1::OpenNamedFile(const QString& name) {
-  if (!MayReplaceText()) return;
   const platform::PathStyle style = platform::NativeValues().pathStyle;
   // Dropped names come with "/" on every system; the program keeps the system's delimiters.
-  AppState.CurrentFile = platform::NativeSeparators(name.toUtf8().toStdString(), style);
-  AppState.FileExt = platform::Extension(AppState.CurrentFile, style);
-  OpenFile();
+  const std::string native = platform::NativeSeparators(name.toUtf8().toStdString(), style);
+  CheckBeforeLoading(native);  // refused before the question about unsaved edits
+  if (!MayReplaceText()) return;
+  OpenChosenFile(native);
 }
 
 bool TForm1::MayReplaceText() { return SaveBeforeClosing(); }

@@ -12,6 +12,7 @@
 
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
+#include "forms/services/ui_seam.h"
 
 namespace {
 
@@ -219,9 +220,20 @@ void FindBar::ReplaceAll() {
     SetResult(finder.Error(), !finder.Error().isEmpty());
     return;
   }
-  const qsizetype replaced = search_.ReplaceAll(finder, ReplaceEdit->text());
+  // A long replace-all shows its progress and can be cancelled, which undoes it.
+  std::unique_ptr<ProgressWindow> progress;
+  const std::optional<qsizetype> replaced =
+      search_.ReplaceAll(finder, ReplaceEdit->text(), [&](int percent) {
+        if (!progress) progress = Ui().StartProgress(this, QStringLiteral("Замена..."));
+        return progress->Update(percent);
+      });
+  progress.reset();
   if (!isHidden()) search_.Highlight(finder);
-  SetResult(QStringLiteral("Заменено: %1").arg(replaced), replaced == 0);
+  if (!replaced) {
+    SetResult(QStringLiteral("Замена отменена, текст не изменён"), true);
+    return;
+  }
+  SetResult(QStringLiteral("Заменено: %1").arg(*replaced), *replaced == 0);
 }
 
 QString FindBar::ResultText() const { return Result->text(); }

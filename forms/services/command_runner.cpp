@@ -9,7 +9,8 @@ QString ErrorReportText(const QString& message) {
   QString text = message;
   if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
   text += QStringLiteral(
-      "\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+      "\n\nНажмите «OK», чтобы продолжить (данные могут быть повреждены).\n"
+      "Нажмите «Прервать», чтобы завершить программу.");
   return text;
 }
 
@@ -21,7 +22,7 @@ void RunGuarded(QWidget* parent, const std::function<void()>& command) {
   } catch (const std::exception& e) {
     message = QString::fromUtf8(e.what());
   } catch (...) {
-    message = QStringLiteral("Unknown error");
+    message = QStringLiteral("Неизвестная ошибка");
   }
   if (Ui().ErrorReport(parent, ErrorReportText(message)) == ErrorReportChoice::Abort) {
     // Abort means "kill the program": no event loop, no destructors, nothing saved.

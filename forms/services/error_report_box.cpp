@@ -11,9 +11,9 @@ std::unique_ptr<QMessageBox> MakeErrorReportBox(QWidget* parent, const QString& 
   box->setDefaultButton(QMessageBox::Ok);
   // Qt would make Abort the escape button (its reject role); closing means carry on.
   box->setEscapeButton(QMessageBox::Ok);
-  // The text names the buttons "OK" and "Abort": keep them so whatever the translation.
+  // The text names the buttons «OK» and «Прервать»: keep them so whatever the translation.
   box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-  box->button(QMessageBox::Abort)->setText(QStringLiteral("Abort"));
+  box->button(QMessageBox::Abort)->setText(QStringLiteral("Прервать"));
   return box;
 }
 

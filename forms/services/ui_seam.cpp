@@ -1,17 +1,49 @@
 #include "forms/services/ui_seam.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
 
 #include "forms/services/error_report_box.h"
 #include "forms/windows/recovery_list.h"
 
 namespace {
+
+class ProgressBox : public ProgressWindow {
+ public:
+  ProgressBox(QWidget* parent, const QString& text)
+      : dialog_(text, QStringLiteral("Отмена"), 0, 100, parent) {
+    dialog_.setWindowTitle(QStringLiteral("Velmor"));
+    // The window behind takes no input meanwhile; the cancel button does.
+    dialog_.setWindowModality(Qt::WindowModal);
+    dialog_.setMinimumDuration(0);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+    dialog_.setValue(0);
+  }
+  bool Update(int percent) override {
+    dialog_.setValue(std::clamp(percent, 0, 100));
+    QCoreApplication::processEvents();
+    return !dialog_.wasCanceled();
+  }
+
+ private:
+  QProgressDialog dialog_;
+};
+
+class StillProgress : public ProgressWindow {
+ public:
+  bool Update(int) override { return true; }
+};
 
 class RealUi : public UiSeam {
  public:
@@ -38,6 +70,23 @@ class RealUi : public UiSeam {
     const QString dir = QFileDialog::getExistingDirectory(parent);
     if (dir.isEmpty()) return std::nullopt;
     return dir;
+  }
+
+  std::unique_ptr<ProgressWindow> StartProgress(QWidget* parent, const QString& text) override {
+    return std::make_unique<ProgressBox>(parent, text);
+  }
+
+  bool ConfirmOverwrite(QWidget* parent, const QString& fileName) override {
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("Velmor"),
+        QStringLiteral("Файл «%1» уже есть. Заменить его?").arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
   }
 
   void Message(QWidget* parent, const QString& text) override {
@@ -189,9 +238,31 @@ RunningProgramChoice UiSeam::AskProgramRunning(QWidget*) { return RunningProgram
 
 bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
 
+bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
+
+std::unique_ptr<ProgressWindow> UiSeam::StartProgress(QWidget*, const QString&) {
+  return std::make_unique<StillProgress>();
+}
+
 UiSeam& Ui() { return installed ? *installed : RealSeam(); }
 
 void SetUi(UiSeam* seam) { installed = seam; }
+
+std::optional<QString> AskSaveName(QWidget* parent, const FileDialogRequest& request) {
+  std::optional<QString> chosen = Ui().SaveFileName(parent, request);
+  if (!chosen || request.defaultSuffix.isEmpty()) return chosen;
+  // The extension as the file rules read it: from the last dot of the last
+  // component on, a dot that starts the component not counting.
+  // Qt's dialogs give "/" as the delimiter on every system.
+  const QString last = chosen->section(QLatin1Char('/'), -1);
+  if (last.lastIndexOf(QLatin1Char('.')) > 0) return chosen;
+  const QString withSuffix = *chosen + QLatin1Char('.') + request.defaultSuffix;
+  if (request.confirmOverwrite && QFileInfo::exists(withSuffix) &&
+      !Ui().ConfirmOverwrite(parent, withSuffix)) {
+    return std::nullopt;
+  }
+  return withSuffix;
+}
 
 QString QtFilterFromPairs(const QString& pairs) {
   const QStringList parts = pairs.split(QLatin1Char('|'));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,14 @@ enum class ExternalChangeChoice { Reload, Keep, Cancel };
 enum class StaleProgramChoice { Rebuild, RunOld, Cancel };
 enum class RunningProgramChoice { Stop, RunAnother, Cancel };
 
+// The window of a long piece of work: how far it got, and a cancel button.
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;
+  // Shows `percent` (0 to 100); false once the user cancelled.
+  virtual bool Update(int percent) = 0;
+};
+
 class UiSeam {
  public:
   virtual ~UiSeam() = default;
@@ -45,6 +54,12 @@ class UiSeam {
   virtual std::optional<QString> OpenFileName(QWidget* parent, const FileDialogRequest& request) = 0;
   virtual std::optional<QString> SaveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
   virtual std::optional<QString> ExistingDirectory(QWidget* parent) = 0;
+  // The file chosen for saving exists: Да replaces it (true), Нет does not. A seam
+  // that does not answer it replaces nothing.
+  virtual bool ConfirmOverwrite(QWidget* parent, const QString& fileName);
+  // Opens the progress window of a long piece of work (closed when destroyed).
+  // A seam that does not show one never cancels.
+  virtual std::unique_ptr<ProgressWindow> StartProgress(QWidget* parent, const QString& text);
   // A plain message box with an OK button.
   virtual void Message(QWidget* parent, const QString& text) = 0;
   // The general error report: caption "Velmor", OK and Abort.
@@ -93,6 +108,13 @@ inline constexpr const char* kStopBuildToCloseQuestion =
 UiSeam& Ui();
 // Installs `seam` (not owned); nullptr restores the real dialogs.
 void SetUi(UiSeam* seam);
+
+// Runs the save dialog for `request` and gives the name to write: when the last
+// component of the chosen name has no extension and the request has a default
+// suffix, "." + suffix is added, whatever kind of dialog ran; when that made the
+// name of an existing file, the overwrite question is asked for it. nullopt when
+// the dialog was cancelled or the user chose not to replace the file.
+std::optional<QString> AskSaveName(QWidget* parent, const FileDialogRequest& request);
 
 // Converts the commands' filter form "СИ|*.c|Все(*.*)|*.*" into Qt's "СИ (*.c);;Все(*.*) (*)";
 // the mask "*.*" becomes "*", which lists names without a dot too.

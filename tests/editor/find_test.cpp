@@ -1,5 +1,7 @@
 // Finding and replacing in the editor's text: matching rules, positions, wrap-around, one-step
 // replace-all.
+#include <algorithm>
+
 #include "editor/editor_ids.h"
 #include "editor/find_in_editor.h"
 #include "editor/find_text.h"
@@ -281,6 +283,58 @@ TEST_F(EditorSearchTest, ReplaceAllOverManyLinesKeepsTheLinesBetweenTheMatches) 
   }
   editor->undo();
   EXPECT_EQ(Raw(), before);
+}
+
+TEST_F(EditorSearchTest, LongReplaceAllReportsProgressAndACancelTakesBackOnlyItsOwnWork) {
+  std::string lines, after;
+  for (int i = 0; i < 150000; ++i) {
+    lines += "ab\n";
+    after += "xyz\n";
+  }
+  const struct {
+    const char* what;
+    int matches;
+    int cancelAt;  // the progress call that cancels, from 1; 0 = none
+  } cases[] = {
+      {"few matches: no progress", 1000, 0},
+      {"to the end", 150000, 0},
+      {"cancelled while finding", 150000, 1},
+      {"cancelled while replacing", 150000, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = lines.substr(0, static_cast<std::size_t>(c.matches) * 3);
+    editor->LoadText(before);
+    PutCaret(0, 0);
+    editor->insert(QStringLiteral("zz"));  // the pupil's edit before: never undone by a cancel
+    EditorSearch search(*editor);
+    std::vector<int> shown;
+    const std::optional<qsizetype> replaced =
+        search.ReplaceAll(TextFinder(Opt("ab")), QStringLiteral("xyz"), [&](int percent) {
+          shown.push_back(percent);
+          return static_cast<int>(shown.size()) != c.cancelAt;
+        });
+    if (c.cancelAt != 0) {
+      EXPECT_FALSE(replaced.has_value());
+      EXPECT_EQ(static_cast<int>(shown.size()), c.cancelAt);
+      EXPECT_EQ(Raw(), "zz" + before);
+      editor->undo();
+      EXPECT_EQ(Raw(), before) << "one undo takes the pupil's edit back, nothing more";
+      continue;
+    }
+    EXPECT_EQ(replaced, c.matches);
+    EXPECT_EQ(Raw(), "zz" + after.substr(0, static_cast<std::size_t>(c.matches) * 4));
+    if (c.matches <= EditorSearch::kProgressMatches) {
+      EXPECT_TRUE(shown.empty());
+    } else {
+      ASSERT_FALSE(shown.empty());
+      EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+      EXPECT_LT(shown.front(), 50) << "finding reports first";
+      EXPECT_EQ(shown.back(), 100);
+    }
+    editor->undo();
+    EXPECT_EQ(Raw(), "zz" + before) << "one undo takes the replace-all back";
+  }
 }
 
 TEST_F(EditorSearchTest, ReplaceCurrentReplacesOnlyASelectedMatchThenMovesOn) {

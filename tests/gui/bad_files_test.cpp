@@ -4,10 +4,17 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/recent_files.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -31,7 +38,9 @@ class BadFilesTest : public testsupport::MainWindowTest {
   }
 };
 
-TEST_F(BadFilesTest, OpenRefusesWhatIsNoTextFileAndKeepsTheEditorsText) {
+// Refused by the open dialog, a drop or the recent list: the editor keeps its text, its file's
+// name, the caption and the kind, so a save still goes to the pupil's own file.
+TEST_F(BadFilesTest, ARefusedOpenChangesNothingWhateverTheWayIn) {
   const std::string fifo = InSources("pipe.cpp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const std::string big = InSources("big.cpp");
@@ -46,22 +55,58 @@ TEST_F(BadFilesTest, OpenRefusesWhatIsNoTextFileAndKeepsTheEditorsText) {
       {"/dev/zero", "не обычный файл"},
       {big, "слишком большой"},
   };
-  TForm1& form = Start();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ui_.errorReports.clear();
-    form.SynEdit1->SetWholeText("pupil's work");
-    ui_.fileAnswers.push_back(QString::fromStdString(c.name));
-    form.Action(QStringLiteral("MenuItem20"))->trigger();
-    ASSERT_EQ(ui_.errorReports.size(), 1u);
-    EXPECT_TRUE(ui_.errorReports[0].contains(QString::fromUtf8(c.message)))
-        << ui_.errorReports[0].toStdString();
-    EXPECT_EQ(EditorLines(), std::vector<std::string>{"pupil's work"}) << "nothing was cleared";
-
-    // Saving now must not write the pupil's text over that name.
+  enum class Way { Dialog, Drop, Recent };
+  const std::string mine = InSources("mine.c");
+  WriteBytes(fs::u8path(mine), "int x;\r\n");
+  TForm1& form = Start({mine});
+  for (const Way way : {Way::Dialog, Way::Drop, Way::Recent}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + " way " + std::to_string(static_cast<int>(way)));
+      ui_.errorReports.clear();
+      ui_.messages.clear();
+      ui_.saveQuestions = 0;
+      form.SynEdit1->SetWholeText("pupil's work");
+      const QString name = QString::fromStdString(c.name);
+      switch (way) {
+        case Way::Dialog:
+          ui_.fileAnswers.push_back(name);
+          form.Action(QStringLiteral("MenuItem20"))->trigger();
+          break;
+        case Way::Drop: {
+          QMimeData data;
+          data.setUrls({QUrl::fromLocalFile(name)});
+          QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+          QApplication::sendEvent(&form, &enter);
+          QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
+          QApplication::sendEvent(&form, &drop);
+          QApplication::processEvents();
+          EXPECT_EQ(ui_.saveQuestions, 0) << "refused before the question about unsaved edits";
+          break;
+        }
+        case Way::Recent:
+          RecentFiles().Add(name);
+          emit form.RecentMenu->aboutToShow();
+          form.RecentMenu->actions().front()->trigger();
+          EXPECT_EQ(ui_.saveQuestions, 0);
+          break;
+      }
+      const std::vector<QString>& said = way == Way::Recent ? ui_.messages : ui_.errorReports;
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.message))) << said[0].toStdString();
+      EXPECT_FALSE(said[0].contains(QStringLiteral("не найден"))) << said[0].toStdString();
+      EXPECT_EQ(EditorLines(), std::vector<std::string>{"pupil's work"}) << "nothing was cleared";
+      EXPECT_EQ(AppState.CurrentFile, mine);
+      EXPECT_EQ(AppState.FileExt, ".c");
+      EXPECT_EQ(form.windowTitle(), QString::fromStdString(mine));
+      EXPECT_TRUE(form.RadioButton1->isChecked());
+      EXPECT_TRUE(form.SynEdit1->isModified());
+    }
+    // Ctrl+S writes the pupil's own file, without a word.
+    const std::size_t reports = ui_.errorReports.size();
     form.Action(QStringLiteral("MenuItem21"))->trigger();
-    EXPECT_EQ(ui_.errorReports.size(), 2u);
-    EXPECT_TRUE(form.SynEdit1->isModified());
+    EXPECT_EQ(ui_.errorReports.size(), reports);
+    EXPECT_TRUE(BytesEqual("pupil's work\r\n", ReadBytes(fs::u8path(mine))));
+    EXPECT_FALSE(form.SynEdit1->isModified());
   }
   EXPECT_EQ(fs::file_size(fs::u8path(big)), std::uint64_t{1} << 30);
   EXPECT_TRUE(fs::is_fifo(fs::u8path(fifo)));

@@ -51,7 +51,7 @@ TEST_F(BuildCommandsTest, CompileSavesThenRunsTheToolsOneAfterAnother) {
   form.Action(QStringLiteral("MenuItem39"))->trigger();
   EXPECT_EQ(processLog_, (Log{"tool g++ -Wall -Wextra prog.cpp -o " + Exe("prog"),
                               "tool strip " + Exe("prog"), "tool upx " + Exe("prog")}));
-  EXPECT_EQ(form.StatusBarText().toStdString(), "g++ -Wall -Wextra prog.cpp -o " + Exe("prog"));
+  EXPECT_EQ(form.StatusBarText().toStdString(), "Готово.") << "the result, not the command line";
   EXPECT_TRUE(BytesEqual("int main(){return 0;}\r\n", ReadBytes(std::filesystem::u8path(file_))));
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::u8path(SourceFolder()));
   EXPECT_FALSE(form.SynEdit1->isModified());

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 #include "app/app_state.h"
@@ -15,8 +16,8 @@
 #include "editor/editor_component.h"
 #include "editor/key_bindings.h"
 #include "editor/sci_call.h"
-#include "forms/panels/find_bar.h"
 #include "forms/main_window/unit1.h"
+#include "forms/panels/find_bar.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -138,6 +139,40 @@ TEST_F(EditorAidsTest, ReplaceAllIsOneUndoStepAndSavesAsCp866) {
   form.SpeedButton4Click();
   EXPECT_TRUE(BytesEqual(EncodeCp866("int сумма = 0;\r\nсумма += 1;\r\nx\r\n"),
                          ReadBytes(std::filesystem::u8path(file_))));
+}
+
+// Over 100,000 matches the replace-all shows a progress window; its cancel leaves the text as it
+// was.
+TEST_F(EditorAidsTest, LongReplaceAllShowsProgressAndItsCancelUndoesIt) {
+  std::string text;
+  for (int i = 0; i < 120000; ++i) text += "ab\n";
+  TForm1& form = StartWith(text);
+  FindBar& bar = *form.FindBar1;
+  Key(form.SynEdit1, Qt::Key_H, Qt::ControlModifier);
+  bar.FindEdit->setText(QStringLiteral("ab"));
+  bar.ReplaceEdit->setText(QStringLiteral("сумма"));
+  QPushButton* all = bar.findChild<QPushButton*>(QStringLiteral("ReplaceAllButton"));
+  for (const int cancelAt : {1, 3}) {  // while finding; after a part was replaced
+    SCOPED_TRACE(cancelAt);
+    ui_.progressShown.clear();
+    ui_.cancelProgressAt = cancelAt;
+    all->click();
+    EXPECT_EQ(Result(), QStringLiteral("Замена отменена, текст не изменён"));
+    EXPECT_EQ(static_cast<int>(ui_.progressShown.size()), cancelAt);
+    EXPECT_EQ(form.SynEdit1->Line(0), "ab");
+    EXPECT_EQ(form.SynEdit1->Line(119999), "ab");
+    EXPECT_FALSE(form.SynEdit1->isModified());
+  }
+  ui_.progressShown.clear();
+  ui_.cancelProgressAt = 0;
+  all->click();
+  EXPECT_EQ(Result(), QStringLiteral("Заменено: 120000"));
+  EXPECT_EQ(ui_.progressTexts.back(), QStringLiteral("Замена..."));
+  EXPECT_EQ(ui_.progressShown.back(), 100);
+  EXPECT_TRUE(std::is_sorted(ui_.progressShown.begin(), ui_.progressShown.end()));
+  EXPECT_EQ(form.SynEdit1->Line(119999), "сумма");
+  form.MenuItem1Click();
+  EXPECT_EQ(form.SynEdit1->Line(0), "ab") << "one undo takes it all back";
 }
 
 TEST_F(EditorAidsTest, GoToLineClampsAndCaretPositionIsShownBesideTheStatusText) {

@@ -109,10 +109,10 @@ TEST_F(FilesTest, SaveAsKeepsKindAndExtensionAndCaptionsTheNewName) {
   const std::string file = InSources("a.cpp");
   WriteBytes(P(file), "x\r\n");
   TForm1& form = Start({file});
-  const std::string other = InSources("noext");
-  ui_.fileAnswers.push_back(QString::fromStdString(other));
+  const std::string other = InSources("noext.cpp");
+  ui_.fileAnswers.push_back(QString::fromStdString(InSources("noext")));
   form.SpeedButton3Click();
-  EXPECT_EQ(AppState.CurrentFile, other);
+  EXPECT_EQ(AppState.CurrentFile, other) << "the checked kind's extension is added";
   EXPECT_EQ(AppState.FileExt, ".cpp");
   EXPECT_EQ(form.windowTitle(), QString::fromStdString(other)) << "the caption names the new file";
   EXPECT_TRUE(BytesEqual("x\r\n", ReadBytes(P(other))));
@@ -159,6 +159,70 @@ TEST_F(FilesTest, ClosingWithNothingUnsavedDoesNotAsk) {
   form.MenuItem23Click();
   EXPECT_EQ(ui_.saveQuestions, 0);
   EXPECT_FALSE(form.isVisible());
+}
+
+// A name typed without an extension gets the checked kind's, whatever dialog ran; a name with one
+// stays as typed.
+TEST_F(FilesTest, SaveDialogsAddTheExtensionOfTheCheckedKind) {
+  struct Case {
+    const char* what;
+    int kind;  // 1 = С, 2 = С++, 3 = .h
+    bool saveAs;
+    const char* typed;
+    const char* saved;
+    const char* suffix;
+  } const cases[] = {
+      {"C++, save as", 2, true, "prog", "prog.cpp", "cpp"},
+      {"C, save as", 1, true, "prog", "prog.c", "c"},
+      {"header, save", 3, false, "defs", "defs.h", "h"},
+      {"C++, save", 2, false, "задача 1", "задача 1.cpp", "cpp"},
+      {"another extension stays", 2, true, "notes.txt", "notes.txt", "cpp"},
+      {"dot in a folder name only", 1, true, "dir.v2/prog", "dir.v2/prog.c", "c"},
+      {"a leading dot is no extension", 2, true, ".prog", ".prog.cpp", "cpp"},
+  };
+  std::filesystem::create_directories(P(InSources("dir.v2")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm1& form = Start();
+    (c.kind == 1   ? form.RadioButton1
+     : c.kind == 2 ? form.RadioButton2
+                   : form.RadioButton3)
+        ->setChecked(true);
+    form.SynEdit1->SetWholeText("int a;");
+    ui_.fileAnswers.push_back(QString::fromStdString(InSources(c.typed)));
+    if (c.saveAs) {
+      form.SpeedButton3Click();
+    } else {
+      form.SpeedButton4Click();
+    }
+    EXPECT_EQ(ui_.saveRequests.back().defaultSuffix, QString::fromUtf8(c.suffix));
+    EXPECT_EQ(AppState.CurrentFile, InSources(c.saved));
+    EXPECT_TRUE(BytesEqual("int a;\r\n", ReadBytes(P(InSources(c.saved)))));
+    if (std::string(c.typed) != c.saved) {
+      EXPECT_FALSE(std::filesystem::exists(P(InSources(c.typed))));
+    }
+    EXPECT_TRUE(ui_.overwriteQuestions.empty());
+  }
+}
+
+// The overwrite question the dialog asked was about the typed name: the final one is asked about.
+TEST_F(FilesTest, AddingTheExtensionAsksBeforeReplacingThatFile) {
+  const std::string existing = InSources("prog.cpp");
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    WriteBytes(P(existing), "old\r\n");
+    TForm1& form = Start();
+    form.SynEdit1->SetWholeText("new");
+    ui_.overwriteQuestions.clear();
+    ui_.overwriteAnswer = replace;
+    ui_.fileAnswers.push_back(QString::fromStdString(InSources("prog")));
+    form.SpeedButton3Click();
+    ASSERT_EQ(ui_.overwriteQuestions.size(), 1u);
+    EXPECT_EQ(ui_.overwriteQuestions[0].toStdString(), existing);
+    EXPECT_TRUE(BytesEqual(replace ? "new\r\n" : "old\r\n", ReadBytes(P(existing))));
+    EXPECT_EQ(AppState.CurrentFile, replace ? existing : "");
+    EXPECT_FALSE(std::filesystem::exists(P(InSources("prog"))));
+  }
 }
 
 }  // namespace

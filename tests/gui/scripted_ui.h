@@ -1,8 +1,10 @@
-// A dialog seam that answers from a script and records what was asked, so no test blocks on a dialog.
+// A dialog seam that answers from a script and records what was asked, so no test blocks on a
+// dialog.
 #pragma once
 
 #include <QString>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,6 +42,13 @@ class ScriptedUi : public UiSeam {
   std::deque<std::optional<int>> lineAnswers;
   std::vector<int> lineRangeAsked;  // the last line the go-to-line question offered
   bool lossySaveAnswer = true;
+  // Progress windows: their texts, every percentage shown, and the Update call
+  // (counted from 1 over all windows) that answers "cancelled"; 0 = never.
+  std::vector<QString> progressTexts;
+  std::vector<int> progressShown;
+  int cancelProgressAt = 0;
+  bool overwriteAnswer = false;
+  std::vector<QString> overwriteQuestions;  // the names asked about
   std::vector<QString> lossySaveQuestions;
   StaleProgramChoice staleAnswer = StaleProgramChoice::Cancel;
   int staleQuestions = 0;
@@ -57,6 +66,14 @@ class ScriptedUi : public UiSeam {
     return Next(fileAnswers);
   }
   std::optional<QString> ExistingDirectory(QWidget*) override { return Next(directoryAnswers); }
+  std::unique_ptr<ProgressWindow> StartProgress(QWidget*, const QString& text) override {
+    progressTexts.push_back(text);
+    return std::make_unique<ScriptedProgress>(*this);
+  }
+  bool ConfirmOverwrite(QWidget*, const QString& fileName) override {
+    overwriteQuestions.push_back(fileName);
+    return overwriteAnswer;
+  }
   void Message(QWidget*, const QString& text) override { messages.push_back(text); }
   ErrorReportChoice ErrorReport(QWidget*, const QString& text) override {
     errorReports.push_back(text);
@@ -115,6 +132,18 @@ class ScriptedUi : public UiSeam {
   }
 
  private:
+  class ScriptedProgress : public ProgressWindow {
+   public:
+    explicit ScriptedProgress(ScriptedUi& ui) : ui_(ui) {}
+    bool Update(int percent) override {
+      ui_.progressShown.push_back(percent);
+      return static_cast<int>(ui_.progressShown.size()) != ui_.cancelProgressAt;
+    }
+
+   private:
+    ScriptedUi& ui_;
+  };
+
   static std::optional<QString> Next(std::deque<std::optional<QString>>& queue) {
     std::optional<QString> answer;
     if (!queue.empty()) {

@@ -135,7 +135,8 @@ TEST_F(StartupTest, UnreadableKeywordFileIsReportedAndTheRestOfStartUpSkipped) {
   ASSERT_EQ(ui_.errorReports.size(), 1u);
   EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
   EXPECT_TRUE(ui_.errorReports[0].endsWith(QStringLiteral(
-      ".\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.")));
+      ".\n\nНажмите «OK», чтобы продолжить (данные могут быть повреждены).\n"
+        "Нажмите «Прервать», чтобы завершить программу.")));
   EXPECT_EQ(form.Label1->text(), QStringLiteral("Label1"));
   EXPECT_EQ(AppState.VersionText, "");
   EXPECT_EQ(AppState.CompilerDir, "");

@@ -255,7 +255,8 @@ TEST_F(SettingsWindowTest, FailedSaveReportsAndKeepsTheWindowOpen) {
     EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Unable to create file")))
         << ui.errorReports[0].toStdString();
     EXPECT_TRUE(ui.errorReports[0].endsWith(QStringLiteral(
-        ".\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.")));
+        ".\n\nНажмите «OK», чтобы продолжить (данные могут быть повреждены).\n"
+        "Нажмите «Прервать», чтобы завершить программу.")));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(AppState.CompilerDir, "/typed");
     EXPECT_EQ(AppState.CompilerMode, 2);
