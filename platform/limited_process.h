@@ -1,4 +1,5 @@
-// A program run under limits: input from a file, output captured, a time limit, an output cap, its whole tree ended.
+// A program run under limits: input from a file, output captured, a time limit, an output cap, its
+// whole tree ended.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,11 @@
 namespace platform {
 
 struct LimitedRun {
-  std::string program;     // the program's file, absolute
-  std::string workDir;     // its current directory
-  std::string stdinFile;   // its standard input, read to the end and then end of file; empty: no input
-  std::uint32_t timeLimitMs = 2000;                // wall clock
+  std::string program;  // the program's file, absolute
+  std::string workDir;  // its current directory
+  std::string
+      stdinFile;  // its standard input, read to the end and then end of file; empty: no input
+  std::uint32_t timeLimitMs = 2000;                   // wall clock
   std::uint64_t outputCap = std::uint64_t{16} << 20;  // standard output and error together
 };
 
@@ -23,11 +25,15 @@ struct LimitedResult {
     OutputCap,  // wrote more than the cap
   };
   Stop stop = Stop::Ended;
-  ProgramEnd end;          // how the program ended, when stop is Ended
-  std::string output;      // standard output, at most the cap
-  std::string errors;      // standard error, at most the cap
-  double wallMs = 0;       // from start to its end (or to the limit)
-  double cpuMs = 0;        // processor time, user and system
+  ProgramEnd end;      // how the program ended, when stop is Ended
+  std::string output;  // standard output, at most the cap
+  std::string errors;  // standard error, at most the cap
+  double wallMs = 0;   // from start to its end (or to the limit)
+  double cpuMs = 0;    // processor time, user and system
+  // At the time limit the program was waiting rather than computing (Linux: it
+  // was asleep, not running or ready to run; Windows: it had used less than a
+  // quarter of the time on the processor).
+  bool idleAtLimit = false;
 };
 
 // Runs the program with no console window and no arguments. Standard input is

@@ -1,4 +1,5 @@
-// Running a program under limits on Linux: posix_spawn into a session of its own, poll on its pipes and a pidfd.
+// Running a program under limits on Linux: posix_spawn into a session of its own, poll on its pipes
+// and a pidfd.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,9 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -71,12 +73,28 @@ bool ReadChunk(Fd& fd, std::string& into, std::uint64_t& total, std::uint64_t ca
   return true;
 }
 
+// True when the process is asleep: waiting for something, not running or
+// ready to run (which a busy program on a crowded processor is).
+bool Asleep(pid_t pid) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
+  Fd stat(::open(name, O_RDONLY | O_CLOEXEC));
+  if (stat.get() < 0) return false;
+  char buffer[512];
+  const ssize_t n = ::read(stat.get(), buffer, sizeof buffer - 1);
+  if (n <= 0) return false;
+  buffer[n] = '\0';
+  // "pid (name) S ...": the name may hold anything, so look after its last ')'.
+  const char* close = std::strrchr(buffer, ')');
+  return close != nullptr && close[1] == ' ' && (close[2] == 'S' || close[2] == 'D');
+}
+
 }  // namespace
 
 LimitedResult RunLimited(const LimitedRun& run) {
   if (run.program.empty()) throw ProcessError("Пустая командная строка");
-  Fd input(::open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(),
-                  O_RDONLY | O_CLOEXEC));
+  Fd input(
+      ::open(run.stdinFile.empty() ? "/dev/null" : run.stdinFile.c_str(), O_RDONLY | O_CLOEXEC));
   if (input.get() < 0) Fail("Не удалось открыть входные данные \"" + run.stdinFile + "\"", errno);
   Fd outRead, outWrite, errRead, errWrite;
   MakePipe(outRead, outWrite);
@@ -102,8 +120,7 @@ LimitedResult RunLimited(const LimitedRun& run) {
   char* argv[] = {const_cast<char*>(run.program.c_str()), nullptr};
   pid_t pid = -1;
   const auto start = Clock::now();
-  const int error =
-      ::posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv, environ);
+  const int error = ::posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv, environ);
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   outWrite.Close();
@@ -129,8 +146,7 @@ LimitedResult RunLimited(const LimitedRun& run) {
       result.stop = LimitedResult::Stop::TimeLimit;
       break;
     }
-    int timeout = static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    int timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     if (exitFd.get() < 0) timeout = std::min(timeout, 2);
     pollfd fds[3];
     nfds_t count = 0;
@@ -156,6 +172,7 @@ LimitedResult RunLimited(const LimitedRun& run) {
     }
   }
   result.wallMs = Ms(Clock::now() - start);
+  if (result.stop == LimitedResult::Stop::TimeLimit) result.idleAtLimit = Asleep(pid);
   // The child is not reaped yet, so its process group cannot belong to anybody else.
   ::kill(-pid, SIGKILL);
   if (!ended) ::kill(pid, SIGKILL);

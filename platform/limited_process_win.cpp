@@ -1,4 +1,5 @@
-// Running a program under limits on Windows: CreateProcessW into a job object, reader threads on its pipes.
+// Running a program under limits on Windows: CreateProcessW into a job object, reader threads on
+// its pipes.
 #include <windows.h>
 
 #include <atomic>
@@ -47,7 +48,8 @@ struct Reader {
     DWORD n = 0;
     while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
       const std::uint64_t before = total->fetch_add(n);
-      if (before < cap) into->append(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(cap - before, n)));
+      if (before < cap)
+        into->append(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(cap - before, n)));
       if (before + n > cap) ::SetEvent(capHit);
     }
   }
@@ -102,8 +104,8 @@ LimitedResult RunLimited(const LimitedRun& run) {
   // (system("pause")) never open one on the pupil's screen. Suspended until it
   // is in the job, so that nothing it starts escapes.
   if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
-                        nullptr, dir.empty() ? nullptr : dir.c_str(), &startup, &info)) {
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                        dir.empty() ? nullptr : dir.c_str(), &startup, &info)) {
     Fail("Не удалось запустить программу \"" + run.program + "\"");
   }
   Handle process(info.hProcess), thread(info.hThread);
@@ -144,6 +146,9 @@ LimitedResult RunLimited(const LimitedRun& run) {
     result.cpuMs = static_cast<double>(accounting.TotalUserTime.QuadPart +
                                        accounting.TotalKernelTime.QuadPart) /
                    10000.0;
+  }
+  if (result.stop == LimitedResult::Stop::TimeLimit) {
+    result.idleAtLimit = result.cpuMs * 4 < result.wallMs;
   }
   DWORD code = 0;
   ::GetExitCodeProcess(process.h, &code);

@@ -2,14 +2,25 @@
 #include "testrun/compare.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+
+#include "buildtools/cp866.h"
+#include "buildtools/source_encoding.h"
 
 namespace testrun {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool IsSpace(char c) { return IsBlank(c) || c == '\n' || c == '\v' || c == '\f'; }
+
+// Word separators, looked up: the word modes test every byte.
+constexpr std::array<bool, 256> kSpace = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) table[c] = true;
+  return table;
+}();
+inline bool IsSpace(char c) { return kSpace[static_cast<unsigned char>(c)]; }
 
 std::string_view DropTrailing(std::string_view s, bool (*drop)(char)) {
   std::size_t n = s.size();
@@ -19,8 +30,12 @@ std::string_view DropTrailing(std::string_view s, bool (*drop)(char)) {
 
 // A line as the panel shows it: no CR, control characters as U+FFFD, at most
 // kShownLineChars characters with "…" after a cut.
-std::string Shown(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+std::string Shown(std::string_view bytes, TextBytes kind) {
+  if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  // Only the start can be shown; a CP866 byte is at most three UTF-8 bytes.
+  bytes = bytes.substr(0, std::min(bytes.size(), 4 * kShownLineChars + 4));
+  const std::string decoded = kind == TextBytes::Cp866 ? DecodeCp866(bytes) : std::string();
+  const std::string_view line = kind == TextBytes::Cp866 ? std::string_view(decoded) : bytes;
   std::string out;
   std::size_t chars = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
@@ -60,7 +75,8 @@ class Lines {
   std::size_t number_ = 0;
 };
 
-Difference LineDifference(std::string_view expected, std::string_view actual, bool exact) {
+Difference LineDifference(std::string_view expected, std::string_view actual, bool exact,
+                          TextBytes kind) {
   if (!exact) {
     // Trailing empty lines, trailing blanks and a missing final line break do not count.
     expected = DropTrailing(expected, IsSpace);
@@ -84,8 +100,8 @@ Difference LineDifference(std::string_view expected, std::string_view actual, bo
     d.expectedLineNumber = d.actualLineNumber = std::max(e.Number(), a.Number());
     d.expectedEnded = !haveE;
     d.actualEnded = !haveA;
-    if (haveE) d.expectedLine = Shown(el);
-    if (haveA) d.actualLine = Shown(al);
+    if (haveE) d.expectedLine = Shown(el, kind);
+    if (haveA) d.actualLine = Shown(al, kind);
     return d;
   }
 }
@@ -136,7 +152,7 @@ bool NumbersClose(std::string_view a, std::string_view b, double tolerance) {
 }
 
 Difference WordDifference(std::string_view expected, std::string_view actual, bool numbers,
-                          double tolerance) {
+                          double tolerance, TextBytes kind) {
   Words e(expected), a(actual);
   std::string_view ew, aw;
   while (true) {
@@ -150,8 +166,8 @@ Difference WordDifference(std::string_view expected, std::string_view actual, bo
     d.actualLineNumber = a.LineNumber();
     d.expectedEnded = !haveE;
     d.actualEnded = !haveA;
-    if (haveE) d.expectedLine = Shown(e.CurrentLine());
-    if (haveA) d.actualLine = Shown(a.CurrentLine());
+    if (haveE) d.expectedLine = Shown(e.CurrentLine(), kind);
+    if (haveA) d.actualLine = Shown(a.CurrentLine(), kind);
     return d;
   }
 }
@@ -171,18 +187,30 @@ constexpr ModeNames kModes[] = {
 }  // namespace
 
 Difference CompareTexts(std::string_view expected, std::string_view actual,
-                        const CompareOptions& options) {
+                        const CompareOptions& options, TextBytes bytes) {
   switch (options.mode) {
     case CompareMode::Exact:
-      return LineDifference(expected, actual, true);
+      return LineDifference(expected, actual, true, bytes);
     case CompareMode::Words:
-      return WordDifference(expected, actual, false, 0);
+      return WordDifference(expected, actual, false, 0, bytes);
     case CompareMode::Numbers:
-      return WordDifference(expected, actual, true, options.tolerance);
+      return WordDifference(expected, actual, true, options.tolerance, bytes);
     case CompareMode::Lines:
       break;
   }
-  return LineDifference(expected, actual, false);
+  return LineDifference(expected, actual, false, bytes);
+}
+
+Difference CompareOutput(std::string_view expectedFile, std::string_view outputCp866,
+                         const CompareOptions& options) {
+  if (DetectSourceEncoding(expectedFile) == SourceEncoding::Cp866) {
+    return CompareTexts(expectedFile, outputCp866, options, TextBytes::Cp866);
+  }
+  // A UTF-8 file from elsewhere: the output is decoded rather than the file
+  // encoded, so that a character CP866 lacks can never match a '?'.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (expectedFile.substr(0, kBom.size()) == kBom) expectedFile.remove_prefix(kBom.size());
+  return CompareTexts(expectedFile, DecodeCp866(outputCp866), options);
 }
 
 std::string_view ModeName(CompareMode mode) {

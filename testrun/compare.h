@@ -36,9 +36,19 @@ struct Difference {
 
 inline constexpr std::size_t kShownLineChars = 200;
 
-// Both texts UTF-8. Lines end in LF or CR LF. Linear in the texts' length.
+// How the compared bytes are written; white space and digits are the same in both.
+enum class TextBytes { Utf8, Cp866 };
+
+// Lines end in LF or CR LF. Linear in the texts' length. `bytes` only says how
+// the differing lines are decoded for showing (the result is UTF-8).
 Difference CompareTexts(std::string_view expected, std::string_view actual,
-                        const CompareOptions& options);
+                        const CompareOptions& options, TextBytes bytes = TextBytes::Utf8);
+
+// Compares an expected-output file (UTF-8 when it reads as UTF-8, else CP866,
+// as a source file is told) with a program's output in CP866, converting only
+// when the expected file is UTF-8.
+Difference CompareOutput(std::string_view expectedFile, std::string_view outputCp866,
+                         const CompareOptions& options);
 
 // The mode's name in tests.ini and back; an unknown name gives Lines.
 std::string_view ModeName(CompareMode mode);

@@ -93,7 +93,9 @@ std::string TestFolder::NumberName(int number) {
   return (number < 10 ? "0" : "") + std::to_string(number);
 }
 
-std::string TestFolder::File(const std::string& name) const { return Utf8Of(PathOf(dir_) / PathOf(name)); }
+std::string TestFolder::File(const std::string& name) const {
+  return Utf8Of(PathOf(dir_) / PathOf(name));
+}
 
 std::vector<TestFiles> TestFolder::List() const {
   std::map<int, TestFiles> found;
@@ -228,7 +230,8 @@ TestSettings TestFolder::LoadSettings() const {
   settings.compare.mode = ModeFromName(ini.ReadString(kSection, "Compare", ""));
   const std::string tolerance = ini.ReadString(kSection, "Tolerance", "");
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(tolerance.data(), tolerance.data() + tolerance.size(), value);
+  const auto [ptr, ec] =
+      std::from_chars(tolerance.data(), tolerance.data() + tolerance.size(), value);
   if (ec == std::errc() && ptr == tolerance.data() + tolerance.size() && value >= 0 && value < 1) {
     settings.compare.tolerance = value;
   }

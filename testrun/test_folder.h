@@ -1,4 +1,5 @@
-// The tests of one source file: the folder "<stem>_tests" beside it with 01.in / 01.out, 02.in / 02.out, ...
+// The tests of one source file: the folder "<stem>_tests" beside it with 01.in / 01.out, 02.in /
+// 02.out, ...
 #pragma once
 
 #include <cstddef>

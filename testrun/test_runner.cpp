@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -39,8 +40,8 @@ class Scratch {
         return;
       }
     }
-    throw platform::FileError(platform::CreateFileMessage(
-        Utf8Of(base / "velmor-test-*"), "не удалось создать временную папку"));
+    throw platform::FileError(platform::CreateFileMessage(Utf8Of(base / "velmor-test-*"),
+                                                          "не удалось создать временную папку"));
   }
   ~Scratch() {
     std::error_code ec;
@@ -48,6 +49,17 @@ class Scratch {
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
+  // Scratch files need no safe replacement (and its flush to disk would cost
+  // more than the program's own run): they are written once and thrown away.
+  void Write(const fs::path& relative, std::string_view bytes) const {
+    std::ofstream out(root_ / relative, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      throw platform::FileError(
+          platform::CreateFileMessage(Utf8Of(root_ / relative), "ошибка записи"));
+    }
+  }
   std::string Work() const { return Utf8Of(root_ / "work"); }
   std::string WorkFile(const char* name) const { return Utf8Of(root_ / "work" / name); }
   std::string InputFile() const { return Utf8Of(root_ / "stdin"); }
@@ -108,8 +120,8 @@ std::optional<std::string> ReadTestFile(const std::string& file, const char* ext
 
 std::string ConsoleInput(std::string_view fileBytes, std::string_view lineEnd) {
   const DecodedSource decoded = DecodeSourceFile(fileBytes);
-  const std::string cp866 = decoded.encoding == SourceEncoding::Utf8 ? EncodeCp866(decoded.text)
-                                                                     : std::string(fileBytes);
+  const std::string cp866 =
+      decoded.encoding == SourceEncoding::Utf8 ? EncodeCp866(decoded.text) : std::string(fileBytes);
   std::string out;
   out.reserve(cp866.size());
   for (std::size_t i = 0; i < cp866.size(); ++i) {
@@ -136,18 +148,19 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
   r.errors = DecodeCp866(run.errors);
   if (run.stop == Stop::OutputCap || (outputFile && outputFile->size() > kOutputCap)) {
     r.verdict = Verdict::OutputLimit;
-    r.detail = "программа вывела больше " + std::to_string(kOutputCap >> 20) +
-               " МБ и была остановлена";
+    r.detail =
+        "программа вывела больше " + std::to_string(kOutputCap >> 20) + " МБ и была остановлена";
     return r;
   }
   if (run.stop == Stop::TimeLimit) {
     r.verdict = Verdict::TimeLimit;
     r.detail = "ограничение " + Seconds(settings.timeLimitMs);
-    // Its input ends in end of file, so a program that used almost no processor
-    // time was waiting for something the test does not give: a key, more input.
-    if (run.cpuMs * 4 < run.wallMs) {
-      r.detail += "; программа почти не работала, а ждала: возможно, ввода, которого в тесте "
-                  "нет, или нажатия клавиши";
+    // Its input ends in end of file, so a program that sat waiting was waiting
+    // for something the test does not give: a key, more input.
+    if (run.idleAtLimit) {
+      r.detail +=
+          "; программа почти не работала, а ждала: возможно, ввода, которого в тесте "
+          "нет, или нажатия клавиши";
     }
     return r;
   }
@@ -156,7 +169,7 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
     r.detail = CrashText(run.end, windows);
     return r;
   }
-  r.difference = CompareTexts(DecodeSourceFile(expectedBytes).text, r.output, settings.compare);
+  r.difference = CompareOutput(expectedBytes, shownBytes, settings.compare);
   if (r.difference.equal) {
     r.verdict = Verdict::Accepted;
     return r;
@@ -181,8 +194,8 @@ TestResult RunTest(const std::string& program, const TestFiles& test,
   try {
     Scratch scratch;
     const std::string bytes = ConsoleInput(*input, os.scriptLineEnd);
-    platform::WriteWholeFile(scratch.InputFile(), bytes);
-    platform::WriteWholeFile(scratch.WorkFile("input.txt"), bytes);
+    scratch.Write("stdin", bytes);
+    scratch.Write(fs::path("work") / "input.txt", bytes);
     platform::LimitedRun run;
     run.program = platform::AbsolutePath(program);
     run.workDir = scratch.Work();

@@ -26,8 +26,7 @@ inline constexpr std::uint64_t kOutputCap = std::uint64_t{16} << 20;
 // is compared instead of standard output. The time limit is wall-clock time;
 // processor time is measured too. Never throws for a bad test or a failing
 // program: those are verdicts.
-TestResult RunTest(const std::string& program, const TestFiles& test,
-                   const TestSettings& settings);
+TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings);
 
 // Runs the tests one after another, calling `onResult` after each (on the
 // calling thread). When `cancel` becomes true no further test starts. A missing

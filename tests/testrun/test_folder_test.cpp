@@ -51,7 +51,7 @@ TEST_F(TestFolderTest, FilesAreCp866WithCrLfBesideTheSource) {
 TEST_F(TestFolderTest, ReadsUtf8AndCp866FilesWrittenElsewhere) {
   fs::create_directory(Dir());
   WriteBytes(Dir() / "01.in", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n");  // UTF-8
-  WriteBytes(Dir() / "01.out", "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");                    // CP866
+  WriteBytes(Dir() / "01.out", "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");                       // CP866
   EXPECT_EQ(folder_.Read(0), (TestText{"Привет\n", "Привет\n"}));
 }
 
@@ -108,8 +108,8 @@ TEST_F(TestFolderTest, GapsAndUnpaddedNamesAreNumberedOnTheNextChange) {
   folder_.Add({"c", "C"});
   std::vector<std::string> names = platform::FilesIn(folder_.Dir());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"01.in", "01.out", "02.in", "03.in", "03.out",
-                                             "x.in"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"01.in", "01.out", "02.in", "03.in", "03.out", "x.in"}));
   EXPECT_EQ(Bytes("02.in"), "b");
 }
 

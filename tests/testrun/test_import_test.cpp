@@ -43,21 +43,31 @@ TEST_P(ImportLayouts, CopiesBothTestsBytesUnchanged) {
   EXPECT_EQ(folder.List().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ImportLayouts,
-    ::testing::Values(
-        Layout{"in_out",
-               {{"01.in", "in1"}, {"01.out", "out1\r\n"}, {"2.in", "in2"}, {"2.out", "out2\r\n"},
-                {"readme.txt", "x"}}},
-        Layout{"in_ans",
-               {{"01.in", "in1"}, {"01.ans", "out1\r\n"}, {"02.in", "in2"}, {"02.ans", "out2\r\n"},
-                {"checker.cpp", "x"}}},
-        Layout{"bare_a",
-               {{"01", "in1"}, {"01.a", "out1\r\n"}, {"02", "in2"}, {"02.a", "out2\r\n"},
-                {"doall.bat", "x"}}},
-        Layout{"numbered_folders",
-               {{"1/input.txt", "in1"}, {"1/output.txt", "out1\r\n"}, {"10/input.txt", "in2"},
-                {"10/output.txt", "out2\r\n"}, {"statement/input.txt", "x"}}}));
+INSTANTIATE_TEST_SUITE_P(Layouts, ImportLayouts,
+                         ::testing::Values(Layout{"in_out",
+                                                  {{"01.in", "in1"},
+                                                   {"01.out", "out1\r\n"},
+                                                   {"2.in", "in2"},
+                                                   {"2.out", "out2\r\n"},
+                                                   {"readme.txt", "x"}}},
+                                           Layout{"in_ans",
+                                                  {{"01.in", "in1"},
+                                                   {"01.ans", "out1\r\n"},
+                                                   {"02.in", "in2"},
+                                                   {"02.ans", "out2\r\n"},
+                                                   {"checker.cpp", "x"}}},
+                                           Layout{"bare_a",
+                                                  {{"01", "in1"},
+                                                   {"01.a", "out1\r\n"},
+                                                   {"02", "in2"},
+                                                   {"02.a", "out2\r\n"},
+                                                   {"doall.bat", "x"}}},
+                                           Layout{"numbered_folders",
+                                                  {{"1/input.txt", "in1"},
+                                                   {"1/output.txt", "out1\r\n"},
+                                                   {"10/input.txt", "in2"},
+                                                   {"10/output.txt", "out2\r\n"},
+                                                   {"statement/input.txt", "x"}}}));
 
 TEST(Import, NumbersOrderTheTestsNotNames) {
   TempDir temp("velmor-import");

@@ -1,9 +1,10 @@
 // Judging finished runs and the summary line, without starting anything.
+#include "testrun/verdict.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/exit_report.h"
 #include "testrun/test_runner.h"
-#include "testrun/verdict.h"
 
 namespace testrun {
 namespace {
@@ -13,8 +14,9 @@ using platform::ProgramEnd;
 using Stop = LimitedResult::Stop;
 
 LimitedResult Ran(Stop stop, ProgramEnd end, std::string output = "5\n", double wallMs = 100,
-                  double cpuMs = 90) {
+                  double cpuMs = 90, bool idle = false) {
   LimitedResult r;
+  r.idleAtLimit = idle;
   r.stop = stop;
   r.end = end;
   r.output = std::move(output);
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       platform::ExplainLinuxSignal(9)},
         JudgeCase{"busy at the limit", Ran(Stop::TimeLimit, kFine, "", 1500, 1400), false,
                   "Превышено время: ограничение 1,50 с"},
-        JudgeCase{"idle at the limit", Ran(Stop::TimeLimit, kFine, "", 1500, 3), true,
+        JudgeCase{"idle at the limit", Ran(Stop::TimeLimit, kFine, "", 1500, 3, true), true,
                   "Превышено время: ограничение 1,50 с; программа почти не работала, а ждала: "
                   "возможно, ввода, которого в тесте нет, или нажатия клавиши"},
         JudgeCase{"cap wins over a crash", Ran(Stop::OutputCap, Code(0xC0000005u)), true,
@@ -98,9 +100,11 @@ TEST(ConsoleInput, Cp866WithTheConsolesLineEnds) {
       {"1 2\r\n3\r\n", "\n", "1 2\n3\n"},
       {"1 2\r\n3\r\n", "\r\n", "1 2\r\n3\r\n"},
       {"1 2\n3", "\r\n", "1 2\r\n3"},
-      {"\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "\n", "\x8f\xe0\xa8\xa2\xa5\xe2\n"},          // CP866 kept
+      {"\x8f\xe0\xa8\xa2\xa5\xe2\r\n", "\n", "\x8f\xe0\xa8\xa2\xa5\xe2\n"},  // CP866 kept
       {"\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n", "\n", "\x8f\xe0\xa8\xa2\xa5\xe2\n"},
-      {"\xef\xbb\xbf" "5\n", "\n", "5\n"},                                            // BOM gone
+      {"\xef\xbb\xbf"
+       "5\n",
+       "\n", "5\n"},  // BOM gone
       {"", "\n", ""},
       {std::string("a\0b", 3), "\n", std::string("a\0b", 3)},
   };
@@ -111,7 +115,8 @@ TEST(Summary, CountsTimeAndRussianPlural) {
   auto results = [](int passed, int total, double ms) {
     std::vector<TestResult> r(static_cast<std::size_t>(total));
     for (int i = 0; i < total; ++i) {
-      r[static_cast<std::size_t>(i)].verdict = i < passed ? Verdict::Accepted : Verdict::WrongAnswer;
+      r[static_cast<std::size_t>(i)].verdict =
+          i < passed ? Verdict::Accepted : Verdict::WrongAnswer;
       r[static_cast<std::size_t>(i)].wallMs = ms / total;
     }
     return r;
