@@ -34,7 +34,7 @@ TEST_P(ImportLayouts, CopiesBothTestsBytesUnchanged) {
   }
   TestFolder folder(temp.file("prog.cpp"));
   folder.Add({"old", "OLD"});
-  EXPECT_EQ(ImportTests(from.string(), folder), 2u);
+  EXPECT_EQ(ImportTests(temp.file("task"), folder), 2u);
   const fs::path dir = temp.path() / "prog_tests";
   EXPECT_EQ(ReadBytes(dir / "02.in"), "in1");
   EXPECT_EQ(ReadBytes(dir / "02.out"), "out1\r\n");
@@ -75,7 +75,7 @@ TEST(Import, NumbersOrderTheTestsNotNames) {
     WriteBytes(temp.path() / (std::to_string(n) + ".in"), "i" + std::to_string(n));
     WriteBytes(temp.path() / (std::to_string(n) + ".out"), "o" + std::to_string(n));
   }
-  const auto found = FindTests(temp.path().string());
+  const auto found = FindTests(temp.file(""));
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].number, 2);
   EXPECT_EQ(found[1].number, 9);
@@ -86,7 +86,7 @@ TEST(Import, AnInputWithoutAnswerIsATestAndAnAnswerAloneIsNot) {
   TempDir temp("velmor-import");
   WriteBytes(temp.path() / "01.in", "a");
   WriteBytes(temp.path() / "02.out", "b");
-  const auto found = FindTests(temp.path().string());
+  const auto found = FindTests(temp.file(""));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_TRUE(found[0].expected.empty());
 }
@@ -95,7 +95,7 @@ TEST(Import, AFolderWithoutTestsSaysSoAndWritesNothing) {
   TempDir temp("velmor-import");
   WriteBytes(temp.path() / "readme.txt", "x");
   TestFolder folder(temp.file("prog.cpp"));
-  EXPECT_THROW(ImportTests(temp.path().string(), folder), NoTestsFound);
+  EXPECT_THROW(ImportTests(temp.file(""), folder), NoTestsFound);
   EXPECT_THROW(ImportTests(temp.file("missing"), folder), NoTestsFound);
   EXPECT_FALSE(fs::exists(temp.path() / "prog_tests"));
 }
