@@ -22,7 +22,7 @@ struct LimitedResult {
   enum class Stop {
     Ended,      // the program ended by itself; `end` tells how
     TimeLimit,  // still running at the time limit
-    OutputCap,  // wrote more than the cap
+    OutputCap,  // wrote more than the cap (Linux: also into one file)
   };
   Stop stop = Stop::Ended;
   ProgramEnd end;      // how the program ended, when stop is Ended

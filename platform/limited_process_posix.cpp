@@ -127,6 +127,11 @@ LimitedResult RunLimited(const LimitedRun& run) {
   errWrite.Close();
   input.Close();
   if (error != 0) Fail("Не удалось запустить программу \"" + run.program + "\"", error);
+  // No file it writes may outgrow the cap either (a runaway output.txt would fill
+  // the disk before the time limit); set just after the start, which is long
+  // before a program has written anything.
+  const rlimit fileCap{run.outputCap + 1, run.outputCap + 1};
+  ::prlimit(pid, RLIMIT_FSIZE, &fileCap, nullptr);
 
   // The pidfd turns the child's end into one more descriptor to poll; without it
   // (an old kernel) the loop looks at the child every few milliseconds.
@@ -200,6 +205,9 @@ LimitedResult RunLimited(const LimitedRun& run) {
   }
   result.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    result.stop = LimitedResult::Stop::OutputCap;
+  }
   if (WIFSIGNALED(status)) {
     result.end = {ProgramEnd::Kind::Signaled, static_cast<std::uint32_t>(WTERMSIG(status))};
   } else {

@@ -136,6 +136,18 @@ LimitedResult RunLimited(const LimitedRun& run) {
   ::WaitForSingleObject(process.h, INFINITE);
   outThread.join();
   errThread.join();
+  // Termination of the other members is asynchronous; until they are gone their
+  // files in the scratch folder cannot be removed. Bounded: a member stuck in the
+  // kernel must not hold up the next test for long.
+  for (int i = 0; i < 500; ++i) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION members{};
+    if (!::QueryInformationJobObject(job.h, JobObjectBasicAccountingInformation, &members,
+                                     sizeof members, nullptr) ||
+        members.ActiveProcesses == 0) {
+      break;
+    }
+    ::Sleep(2);
+  }
   if (result.stop == LimitedResult::Stop::Ended && total.load() > run.outputCap) {
     result.stop = LimitedResult::Stop::OutputCap;
   }

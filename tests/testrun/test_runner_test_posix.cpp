@@ -63,6 +63,11 @@ int main() {
     std::fprintf(out, "%lld\n", a + b);
     std::fclose(out);
     std::printf("this goes to the console\n");
+  } else if (!std::strcmp(what, "bigfile")) {     // an output.txt beyond the cap
+    FILE* out = std::fopen("output.txt", "w");
+    static char block[1 << 20];
+    for (int i = 0; i < 20; ++i) std::fwrite(block, 1, sizeof block, out);
+    std::fclose(out);
   } else if (!std::strcmp(what, "binary")) {
     std::fwrite("5\0\0\x01", 1, 4, stdout);
   } else if (!std::strcmp(what, "fork")) {         // a child that outlives the program
@@ -178,6 +183,7 @@ TEST_F(RunnerTest, FloodingOutputIsStoppedAtTheCap) {
   EXPECT_EQ(r.verdict, Verdict::OutputLimit);
   EXPECT_EQ(r.Text(), "Превышен объём вывода: программа вывела больше 16 МБ и была остановлена");
   EXPECT_LE(r.output.size(), kOutputCap);
+  EXPECT_EQ(Run("bigfile", "").verdict, Verdict::OutputLimit);
 }
 
 TEST_F(RunnerTest, OutputTxtIsComparedInsteadOfTheConsole) {
