@@ -1,0 +1,60 @@
+// Comparing a program's output with the expected output: the modes and where they first differ.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace testrun {
+
+enum class CompareMode {
+  Lines,    // lines without trailing blanks, trailing empty lines ignored
+  Exact,    // every character, CR LF and LF alike
+  Words,    // words separated by any white space ("по словам")
+  Numbers,  // words, and two numbers equal within the tolerance
+};
+
+struct CompareOptions {
+  CompareMode mode = CompareMode::Lines;
+  // Absolute or relative: |a - b| <= tolerance, or <= tolerance * max(|a|, |b|).
+  double tolerance = 1e-6;
+  bool operator==(const CompareOptions&) const = default;
+};
+
+// Where two outputs first differ. Line numbers count from 1; in the word modes
+// the lines are those that hold the first differing word on each side. A side
+// that has ended there has its `...Ended` flag set and an empty line.
+struct Difference {
+  bool equal = true;
+  std::size_t expectedLineNumber = 0;
+  std::size_t actualLineNumber = 0;
+  std::string expectedLine;  // as shown: control characters replaced, cut to kShownLineChars
+  std::string actualLine;
+  bool expectedEnded = false;
+  bool actualEnded = false;
+};
+
+inline constexpr std::size_t kShownLineChars = 200;
+
+// How the compared bytes are written; white space and digits are the same in both.
+enum class TextBytes { Utf8, Cp866 };
+
+// Lines end in LF or CR LF. Linear in the texts' length. `bytes` only says how
+// the differing lines are decoded for showing (the result is UTF-8).
+Difference CompareTexts(std::string_view expected, std::string_view actual,
+                        const CompareOptions& options, TextBytes bytes = TextBytes::Utf8);
+
+// Compares an expected-output file (UTF-8 when it reads as UTF-8, else CP866,
+// as a source file is told) with a program's output in CP866, converting only
+// when the expected file is UTF-8.
+Difference CompareOutput(std::string_view expectedFile, std::string_view outputCp866,
+                         const CompareOptions& options);
+
+// The mode's name in tests.ini and back; an unknown name gives Lines.
+std::string_view ModeName(CompareMode mode);
+CompareMode ModeFromName(std::string_view name);
+
+// The mode as the panel names it: "строки", "точно", "по словам", "числа".
+std::string_view ModeTitle(CompareMode mode);
+
+}  // namespace testrun

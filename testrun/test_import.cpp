@@ -1,0 +1,105 @@
+// Finding tests in the usual task layouts and copying them.
+#include "testrun/test_import.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace testrun {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const auto u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+bool ParseNumber(std::string_view digits, int& number) {
+  if (digits.empty() || digits.size() > 6) return false;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return ec == std::errc() && ptr == digits.data() + digits.size() && number >= 0;
+}
+
+// Kinds of answer file in the order a number's answer is chosen.
+constexpr const char* kAnswerExts[] = {".out", ".ans", ".a"};
+
+struct Candidates {
+  std::string input;
+  std::string answers[3];
+};
+
+}  // namespace
+
+std::vector<FoundTest> FindTests(const std::string& dir) {
+  std::map<int, Candidates> flat;
+  std::map<int, FoundTest> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it(PathOf(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = Utf8Of(it->path().filename());
+    const std::string full = Utf8Of(it->path());
+    std::error_code kindError;
+    if (it->is_directory(kindError)) {
+      int number = 0;
+      if (!ParseNumber(name, number)) continue;
+      const fs::path in = it->path() / "input.txt";
+      fs::path out = it->path() / "output.txt";
+      if (!fs::is_regular_file(in, kindError)) continue;
+      if (!fs::is_regular_file(out, kindError)) out = it->path() / "answer.txt";
+      FoundTest& test = folders[number];
+      test.number = number;
+      test.input = Utf8Of(in);
+      test.expected = fs::is_regular_file(out, kindError) ? Utf8Of(out) : std::string();
+      continue;
+    }
+    if (!it->is_regular_file(kindError)) continue;
+    const std::size_t dot = name.find('.');
+    int number = 0;
+    if (!ParseNumber(std::string_view(name).substr(0, dot), number)) continue;
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    Candidates& c = flat[number];
+    if (ext.empty() || ext == ".in") {
+      // "01.in" wins over a bare "01" when both are there.
+      if (c.input.empty() || ext == ".in") c.input = full;
+      continue;
+    }
+    for (std::size_t k = 0; k < std::size(kAnswerExts); ++k) {
+      if (ext == kAnswerExts[k]) c.answers[k] = full;
+    }
+  }
+  std::vector<FoundTest> tests;
+  if (!flat.empty()) {
+    for (const auto& [number, c] : flat) {
+      if (c.input.empty()) continue;
+      FoundTest test{number, c.input, {}};
+      for (const auto& answer : c.answers) {
+        if (!answer.empty()) {
+          test.expected = answer;
+          break;
+        }
+      }
+      tests.push_back(std::move(test));
+    }
+  }
+  if (tests.empty()) {
+    for (auto& [number, test] : folders) tests.push_back(std::move(test));
+  }
+  return tests;
+}
+
+std::size_t ImportTests(const std::string& dir, TestFolder& into) {
+  const std::vector<FoundTest> tests = FindTests(dir);
+  if (tests.empty()) {
+    throw NoTestsFound("В папке \"" + dir +
+                       "\" нет тестов: ожидались файлы вида 01.in и 01.out (или 01.ans, 01 и "
+                       "01.a) либо папки 01, 02, ... с input.txt и output.txt");
+  }
+  for (const auto& test : tests) into.AddCopy(test.input, test.expected);
+  return tests.size();
+}
+
+}  // namespace testrun

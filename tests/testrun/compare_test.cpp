@@ -1,0 +1,116 @@
+#include "testrun/compare.h"
+
+#include <gtest/gtest.h>
+
+#include "buildtools/cp866.h"
+
+namespace testrun {
+namespace {
+
+constexpr auto L = CompareMode::Lines;
+constexpr auto E = CompareMode::Exact;
+constexpr auto W = CompareMode::Words;
+constexpr auto N = CompareMode::Numbers;
+
+struct Case {
+  const char* name;
+  CompareMode mode;
+  std::string expected;
+  std::string actual;
+  bool equal;
+  std::size_t line = 0;  // the first differing line (expected side)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CompareTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CompareTable, Verdict) {
+  const Case& c = GetParam();
+  const Difference d = CompareTexts(c.expected, c.actual, {c.mode, 1e-6});
+  EXPECT_EQ(d.equal, c.equal) << c.name;
+  if (!c.equal) {
+    EXPECT_EQ(d.expectedLineNumber, c.line) << c.name;
+  }
+}
+
+// Cyrillic as the program prints it: CP866 bytes decoded as the console shows them.
+const std::string kPrivet = DecodeCp866("\x8f\xe0\xa8\xa2\xa5\xe2");  // "Привет"
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CompareTable,
+    ::testing::Values(Case{"same", L, "1 2\n3\n", "1 2\n3\n", true},
+                      Case{"trailing spaces", L, "1 2\n3\n", "1 2   \n3\t\n", true},
+                      Case{"trailing spaces exact", E, "1 2\n3\n", "1 2 \n3\n", false, 1},
+                      Case{"leading space counts", L, "1 2\n", " 1 2\n", false, 1},
+                      Case{"inner space counts", L, "1 2\n", "1  2\n", false, 1},
+                      Case{"crlf", L, "a\r\nb\r\n", "a\nb\n", true},
+                      Case{"crlf exact", E, "a\r\nb\r\n", "a\nb\n", true},
+                      Case{"trailing empty lines", L, "a\nb\n", "a\nb\n\n\n  \n", true},
+                      Case{"trailing empty lines exact", E, "a\nb\n", "a\nb\n\n", false, 4},
+                      Case{"inner empty line counts", L, "a\nb\n", "a\n\nb\n", false, 2},
+                      Case{"missing final break", L, "a\nb\n", "a\nb", true},
+                      Case{"missing final break exact", E, "a\nb\r\n", "a\nb", false, 3},
+                      Case{"output too short", L, "a\nb\nc\n", "a\nb\n", false, 3},
+                      Case{"output too long", L, "a\n", "a\nb\n", false, 2},
+                      Case{"empty both", L, "", "\n\n", true},
+                      Case{"second line differs", L, "1\n2\n3\n", "1\n5\n3\n", false, 2},
+                      Case{"cyrillic", L, "Привет\n", kPrivet + "\r\n", true},
+                      Case{"cyrillic differs", L, "Привет\n",
+                           DecodeCp866("\x8f\xe0\xa8\xa2\xa5\xe2\xa0"), false, 1},
+                      Case{"words across lines", W, "1 2 3\n", "1\n2\n   3", true},
+                      Case{"words tabs crlf", W, "a b\r\n", "\ta\r\n\r\nb  ", true},
+                      Case{"words differ", W, "1 2\n3 4\n", "1 2\n3 5\n", false, 2},
+                      Case{"words missing", W, "1 2 3", "1 2", false, 1},
+                      Case{"words no tolerance", W, "0.5", "0.50", false, 1},
+                      Case{"numbers within", N, "0.333333\n", "0.3333333333\n", true},
+                      Case{"numbers relative", N, "1000000000", "1000000001", true},
+                      Case{"numbers beyond", N, "0.3333\n", "0.3334\n", false, 1},
+                      Case{"numbers forms", N, "1.5 2 -3", "1.50 +2.0 -3e0", true},
+                      Case{"numbers text stays text", N, "1.5 abc", "1.5 abd", false, 1},
+                      Case{"number against word", N, "nan", "nan0", false, 1},
+                      Case{"number against text", N, "5", "5x", false, 1}));
+
+TEST(Compare, ShowsBothLinesOfTheFirstDifference) {
+  const Difference d = CompareTexts("x\nсумма 5\ny\n", "x\nсумма 6\ny\n", {});
+  EXPECT_FALSE(d.equal);
+  EXPECT_EQ(d.expectedLineNumber, 2u);
+  EXPECT_EQ(d.expectedLine, "сумма 5");
+  EXPECT_EQ(d.actualLine, "сумма 6");
+}
+
+TEST(Compare, AnEndedSideIsFlagged) {
+  const Difference d = CompareTexts("1\n2\n", "1\n", {});
+  EXPECT_EQ(d.expectedLineNumber, 2u);
+  EXPECT_FALSE(d.expectedEnded);
+  EXPECT_TRUE(d.actualEnded);
+  EXPECT_EQ(d.expectedLine, "2");
+}
+
+TEST(Compare, WordModesGiveEachSidesLine) {
+  const Difference d = CompareTexts("1 2 3\n", "1\n2\n4\n", {CompareMode::Words});
+  EXPECT_EQ(d.expectedLineNumber, 1u);
+  EXPECT_EQ(d.actualLineNumber, 3u);
+  EXPECT_EQ(d.expectedLine, "1 2 3");
+  EXPECT_EQ(d.actualLine, "4");
+}
+
+TEST(Compare, ShownLinesAreCutAndControlCharactersVisible) {
+  const std::string longLine(5000, 'x');
+  Difference d = CompareTexts("y\n", longLine + "\n", {});
+  EXPECT_EQ(d.actualLine, std::string(kShownLineChars, 'x') + "…");
+  d = CompareTexts("a\n", std::string("a\0b\x01", 4), {});
+  EXPECT_EQ(d.actualLine,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+}
+
+TEST(Compare, ModeNamesRoundTrip) {
+  for (CompareMode mode : {L, E, W, N}) EXPECT_EQ(ModeFromName(ModeName(mode)), mode);
+  EXPECT_EQ(ModeFromName("nonsense"), L);
+  EXPECT_EQ(ModeTitle(W), "по словам");
+  EXPECT_EQ(ModeTitle(E), "точно");
+}
+
+}  // namespace
+}  // namespace testrun
