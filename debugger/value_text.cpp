@@ -8,7 +8,7 @@
 namespace debugger {
 namespace {
 
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = 64;
 
 // A C literal's body from `pos` (after the opening quote) to the closing `quote`,
 // unescaped to bytes; `pos` ends after the closing quote (or at the end).
