@@ -89,8 +89,9 @@ void DebugSession::Handle(const MiRecord& record) {
     }
     case MiRecord::Kind::ExecAsync:
       if (record.klass == "running") {
-        if (state_ != State::Running) {
-          state_ = State::Running;
+        state_ = State::Running;
+        if (!runningReported_) {
+          runningReported_ = true;
           listener_.Running();
         }
       } else if (record.klass == "stopped") {
@@ -113,8 +114,8 @@ void DebugSession::Handle(const MiRecord& record) {
 }
 
 bool DebugSession::InFolder(const Frame& frame) const {
-  const std::string& name = frame.fullname.empty() ? frame.file : frame.fullname;
-  return frame.line > 0 && InSourceFolder(name, options_.sourceFolder, options_.windows);
+  // Library code gdb has no source for comes without a fullname.
+  return frame.line > 0 && InSourceFolder(frame.fullname, options_.sourceFolder, options_.windows);
 }
 
 void DebugSession::OnStopped(const MiRecord& record) {
@@ -296,14 +297,23 @@ bool DebugSession::Exec(const std::string& command, Step step) {
   step_ = step;
   stepOuts_ = 0;
   interrupted_ = false;
+  runningReported_ = false;
   ++generation_;
+  const State before = state_;
+  state_ = State::Running;  // until gdb refuses: no second command meanwhile
   if (starting) {
     lastVariables_.clear();
     lastFunction_.clear();
     stepStart_.reset();
   }
-  Send(command, [this](const MiRecord& answer) {
-    if (IsError(answer)) listener_.CommandFailed(ErrorText(answer));
+  Send(command, [this, before](const MiRecord& answer) {
+    if (answer.klass == "running" && !runningReported_) {
+      runningReported_ = true;
+      listener_.Running();
+    }
+    if (!IsError(answer)) return;
+    if (state_ == State::Running) state_ = before;
+    listener_.CommandFailed(ErrorText(answer));
   });
   return true;
 }

@@ -160,6 +160,7 @@ class DebugSession {
   Step step_ = Step::None;
   int stepOuts_ = 0;
   bool interrupted_ = false;
+  bool runningReported_ = false;  // Running is told once per command, not per step out
   bool quitting_ = false;
   std::uint64_t generation_ = 0;  // a new command to run drops the gathering of an older stop
   std::optional<Frame> stepStart_;  // where the last step, continue or run began
