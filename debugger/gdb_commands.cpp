@@ -4,15 +4,40 @@
 namespace debugger {
 namespace {
 
+// Windows compares names without regard to case, Cyrillic letters included.
+std::string FoldedCase(std::string_view text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (c >= 'A' && c <= 'Z') {
+      folded += static_cast<char>(c - 'A' + 'a');
+    } else if (c == 0xD0 && next >= 0x90 && next <= 0x9F) {  // А..П -> а..п
+      folded += '\xD0';
+      folded += static_cast<char>(next + 0x20);
+      ++i;
+    } else if (c == 0xD0 && next >= 0xA0 && next <= 0xAF) {  // Р..Я -> р..я
+      folded += '\xD1';
+      folded += static_cast<char>(next - 0x20);
+      ++i;
+    } else if (c == 0xD0 && next == 0x81) {  // Ё -> ё
+      folded += "\xD1\x91";
+      ++i;
+    } else {
+      folded += static_cast<char>(c);
+    }
+  }
+  return folded;
+}
+
+// True when `path` lies in `folder`. Folding keeps every letter's byte length, so the
+// folder's part of the path has the folder's length in both forms.
 bool SameFolderPrefix(std::string_view path, std::string_view folder, bool windows) {
   if (folder.empty() || path.size() <= folder.size()) return false;
-  for (std::size_t i = 0; i < folder.size(); ++i) {
-    char a = path[i];
-    char b = folder[i];
-    if (windows && a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (windows && b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
+  const std::string a = windows ? FoldedCase(path.substr(0, folder.size())) : std::string(path.substr(0, folder.size()));
+  const std::string b = windows ? FoldedCase(folder) : std::string(folder);
+  if (a != b) return false;
   return folder.back() == '/' || path[folder.size()] == '/';
 }
 
