@@ -336,6 +336,26 @@ bool DebugSession::Interrupt() {
   return true;
 }
 
+bool DebugSession::Kill() {
+  if (state_ != State::Running && state_ != State::Stopped) return false;
+  ++generation_;
+  Send("-interpreter-exec console \"kill\"", [this](const MiRecord& answer) {
+    if (IsError(answer)) {
+      listener_.CommandFailed(ErrorText(answer));
+      return;
+    }
+    StopView view;
+    view.event.kind = StopEvent::Kind::Ended;
+    view.event.reason = "killed";
+    state_ = State::Ended;
+    lastVariables_.clear();
+    lastFunction_.clear();
+    stepStart_.reset();
+    Report(std::move(view));
+  });
+  return true;
+}
+
 void DebugSession::Quit() {
   if (state_ == State::Dead || quitting_) return;
   quitting_ = true;

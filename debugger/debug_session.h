@@ -114,6 +114,9 @@ class DebugSession {
   bool StepOut();
   bool RunToLine(const std::string& sourcePath, int line);
   bool Interrupt();
+  // Ends the program and keeps gdb (Run starts it again); reported as a stop whose
+  // event is StopEvent::Kind::Ended.
+  bool Kill();
   // Ends the program and then gdb (-gdb-exit kills a program gdb started).
   void Quit();
 

@@ -156,6 +156,8 @@ std::string StopText(const StopEvent& event, const Frame* shown, bool interrupte
       return "Программа завершилась аварийно (" + event.signalName + ")" +
              (why.empty() ? std::string() : ": " + why);
     }
+    case StopEvent::Kind::Ended:
+      return "Программа остановлена по вашей команде";
     case StopEvent::Kind::Other:
       break;
   }

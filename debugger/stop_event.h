@@ -55,6 +55,7 @@ struct StopEvent {
     Signal,           // signal-received: a crash, or the pupil's stop
     Exited,           // exited, exited-normally: the program ended with `exitCode`
     Killed,           // exited-signalled: the program ended by a signal
+    Ended,            // the pupil ended the program (DebugSession::Kill)
     Other,            // anything else gdb may report
   };
   Kind kind = Kind::Other;
@@ -65,7 +66,9 @@ struct StopEvent {
   long long exitCode = 0;
   std::string signalName;     // SIGSEGV, ...
   std::string signalMeaning;  // gdb's English words
-  bool Ended() const { return kind == Kind::Exited || kind == Kind::Killed; }
+  bool Ended() const {
+    return kind == Kind::Exited || kind == Kind::Killed || kind == Kind::Ended;
+  }
 };
 
 StopEvent StopEventFrom(const MiValue& results);

@@ -317,6 +317,26 @@ TEST_F(SessionTest, ARunningProgramHasNoBoundButItsAnswerHas) {
   EXPECT_EQ(log_.views.back().status, "Программа остановлена по вашей команде: строка 15, функция main");
 }
 
+TEST_F(SessionTest, KillEndsTheProgramAndKeepsGdb) {
+  Started();
+  EXPECT_FALSE(session_.Kill());  // nothing runs yet
+  ASSERT_TRUE(session_.Run());
+  Answer("2^running");
+  Feed("*running,thread-id=\"all\"\n");
+  ASSERT_TRUE(session_.Kill());
+  EXPECT_EQ(LastCommand(), R"(-interpreter-exec console "kill")");
+  // As gdb 13 answers while the program runs.
+  Feed(
+      "~\"Kill the program being debugged? (y or n) [answered Y; input not from terminal]\\n\"\n"
+      "=thread-exited,id=\"1\",group-id=\"i1\"\n=thread-group-exited,id=\"i1\"\n"
+      "~\"[Inferior 1 (process 27367) killed]\\n\"\n");
+  Answer("3^done");
+  ASSERT_EQ(log_.views.size(), 1u);
+  EXPECT_EQ(log_.views[0].status, "Программа остановлена по вашей команде");
+  EXPECT_EQ(session_.state(), DebugSession::State::Ended);
+  EXPECT_TRUE(session_.Run());
+}
+
 TEST_F(SessionTest, GdbDyingOrUnreachableIsReported) {
   Started();
   ASSERT_TRUE(session_.Run());

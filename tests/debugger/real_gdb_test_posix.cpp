@@ -1,6 +1,9 @@
 // The session driver with the real gdb over a pipe process, on a program built with -g -O0 in a
 // folder with blanks and Cyrillic letters: breakpoint, step, changes, recursion, exit code, crash.
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,16 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
       [&](std::string_view bytes) { compilerOutput += bytes; });
   ASSERT_EQ(built, 0) << compilerOutput;
 
+  // The program's console: a pseudo-terminal, as the console runner gives it.
+  const int console = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(console, 0);
+  ASSERT_EQ(::grantpt(console), 0);
+  ASSERT_EQ(::unlockpt(console), 0);
+  const std::string consoleName = ::ptsname(console);
+  // Its terminal side stays open, so that the program's output waits here after it ends.
+  const int terminal = ::open(consoleName.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+
   auto process = platform::StartPipeProcess(GdbArgv(gdb, "урок 1"), folder.string());
   PipeTransport transport(*process);
   Recorder log;
@@ -110,6 +123,7 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   options.sourceFolder = folder.string();
   options.workDir = folder.string();
   options.commandBound = std::chrono::seconds(10);
+  options.consoleTty = consoleName;
   DebugSession session(transport, log, options);
   // Pumps gdb's output into the session until `done`, at most 10 s.
   const auto pump = [&](const std::function<bool()>& done) {
@@ -178,6 +192,16 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   ASSERT_TRUE(pump(stops(5)));
   EXPECT_EQ(log.values, std::vector<std::string>{"3"});
   EXPECT_EQ(log.views[4].status, "Программа завершилась с кодом 35");
+  // The program wrote to its own console, CP866 bytes as they are.
+  std::string printed;
+  pollfd ready{console, POLLIN, 0};
+  while (::poll(&ready, 1, 200) > 0) {
+    char buffer[256];
+    const ssize_t n = ::read(console, buffer, sizeof buffer);
+    if (n <= 0) break;
+    printed.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_NE(printed.find("\x8f\xe0\xa8\xa2\xa5\xe2 6 6"), std::string::npos) << printed;
 
   // Run again, no breakpoints: integer division by zero, explained at its line.
   ASSERT_TRUE(session.Run());
@@ -195,6 +219,8 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   EXPECT_TRUE(process->Wait(std::chrono::seconds(5)).has_value());
   EXPECT_EQ(ProcessesRunning(program), 0);
   EXPECT_TRUE(log.problems.empty()) << ::testing::PrintToString(log.problems);
+  ::close(terminal);
+  ::close(console);
 }
 
 TEST(RealGdb, AGdbThatCannotStartOrDiesIsReported) {
