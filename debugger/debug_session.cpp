@@ -138,9 +138,14 @@ void DebugSession::OnStopped(const MiRecord& record) {
     const bool foreign = !InFolder(*view.event.frame);
     if (foreign || (kind == StopEvent::Kind::FunctionFinished && stepOuts_ > 0)) {
       ++stepOuts_;
+      state_ = State::Running;  // still one step for the pupil
       const std::uint64_t generation = ++generation_;
       Send(foreign ? "-exec-finish" : "-exec-step", [this, view, generation](const MiRecord& answer) {
-        if (IsError(answer) && generation == generation_) GatherFrames(view);
+        // No way out (the outermost frame): the stop is shown where it is.
+        if (IsError(answer) && generation == generation_) {
+          state_ = State::Stopped;
+          GatherFrames(view);
+        }
       });
       return;
     }

@@ -206,6 +206,7 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
       R"(*stopped,reason="end-stepping-range",frame={func="std::vector<int>::push_back",file="/usr/include/c++/12/bits/stl_vector.h",fullname="/usr/include/c++/12/bits/stl_vector.h",line="1281"})"
       "\n");
   EXPECT_EQ(LastCommand(), "-exec-finish");
+  EXPECT_FALSE(session_.StepOver());  // the pupil's step is not over yet
   Answer("^running");
   // Back in the pupil's line, in its middle: the step goes on to the line's end.
   Feed(
@@ -216,6 +217,18 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   StopWith(gdbrecords::kStepDone, frames, R"(^done,variables=[])");
   ASSERT_EQ(log_.views.size(), 2u);
   EXPECT_EQ(log_.views[1].event.kind, StopEvent::Kind::StepDone);
+  // A foreign frame with no way out is shown where it is, once the tries run out or gdb refuses.
+  ASSERT_TRUE(session_.StepInto());
+  Answer("^running");
+  Feed(R"(*stopped,reason="end-stepping-range",frame={func="_start",fullname="/usr/lib/start.S",line="3"})" "\n");
+  EXPECT_EQ(LastCommand(), "-exec-finish");
+  Answer(R"(^error,msg="\"finish\" not meaningful in the outermost frame.")");
+  ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
+  Answer(R"(^done,stack=[frame={level="0",func="_start",fullname="/usr/lib/start.S",line="3"}])");
+  Answer(R"(^done,variables=[])");
+  ASSERT_EQ(log_.views.size(), 3u);
+  EXPECT_EQ(log_.views[2].selected, 0);
+  EXPECT_EQ(session_.state(), DebugSession::State::Stopped);
   // A plain step out (Shift+F8) that ends in the pupil's file is reported as it is.
   ASSERT_TRUE(session_.StepOut());
   Answer("^running");
