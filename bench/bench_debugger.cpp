@@ -16,13 +16,15 @@ constexpr const char* kFullname =
     R"(/home/\320\243\321\207\320\265\320\275\320\270\320\272/\320\234\320\276\320\270 \320\277\321\200\320\276\320\263\321\200\320\260\320\274\320\274\321\213/\321\203\321\200\320\276\320\272 1.cpp)";
 
 std::string Stop(int line) {
-  return std::string(R"(*stopped,reason="end-stepping-range",frame={addr="0x0000555555556341",func="main",args=[],file="\321\203\321\200\320\276\320\272 1.cpp",fullname=")") +
+  return std::string(
+             R"(*stopped,reason="end-stepping-range",frame={addr="0x0000555555556341",func="main",args=[],file="\321\203\321\200\320\276\320\272 1.cpp",fullname=")") +
          kFullname + R"(",line=")" + std::to_string(line) +
          R"(",arch="i386:x86-64"},thread-id="1",stopped-threads="all",core="1")";
 }
 
 std::string Frames(int line) {
-  return std::string(R"(^done,stack=[frame={level="0",addr="0x0000555555556341",func="main",file="\321\203\321\200\320\276\320\272 1.cpp",fullname=")") +
+  return std::string(
+             R"(^done,stack=[frame={level="0",addr="0x0000555555556341",func="main",file="\321\203\321\200\320\276\320\272 1.cpp",fullname=")") +
          kFullname + R"(",line=")" + std::to_string(line) + R"(",arch="i386:x86-64"}])";
 }
 
@@ -31,7 +33,11 @@ std::string Frames(int line) {
 std::string Variables(int step) {
   std::string text = "^done,variables=[";
   for (int i = 0; i < 48; ++i) {
-    text += "{name=\"v" + std::to_string(i) + "\",value=\"" + std::to_string(i == 0 ? step : i == 1 ? step * 2 : i) + "\"},";
+    text += "{name=\"v" + std::to_string(i) + "\",value=\"" +
+            std::to_string(i == 0   ? step
+                           : i == 1 ? step * 2
+                                    : i) +
+            "\"},";
   }
   text += R"({name="word",value="\"\\217\\340\\250\\242\\245\\342, \\254\\250\\340!\""},)";
   text += R"({name="point",value="{x = 1, y = 2.5, name = \"\\217\\340\\250\"}"},)";
@@ -42,7 +48,8 @@ std::string Variables(int step) {
 }
 
 void BM_ReadStopFramesAndVariables(benchmark::State& state) {
-  const std::string stop = Stop(15), frames = Frames(15), before = Variables(1), after = Variables(2);
+  const std::string stop = Stop(15), frames = Frames(15), before = Variables(1),
+                    after = Variables(2);
   const std::vector<debugger::Variable> old =
       debugger::VariablesFrom(debugger::ParseMiLine(before).results);
   for (auto _ : state) {

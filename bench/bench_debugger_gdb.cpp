@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 // main has 50 locals and an array of 1,000; the loop never ends, so stepping never runs out.
 std::string Program() {
   std::string text = "int main() {\n  int arr[1000] = {0};\n";
-  for (int i = 0; i < 49; ++i) text += "  int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  for (int i = 0; i < 49; ++i)
+    text += "  int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
   text += "  for (int i = 0;; i++) {\n";
   text += "    v0 += i;\n";  // the breakpoint's line: 53
   text += "    arr[i % 1000] = v0;\n  }\n}\n";
@@ -67,8 +68,10 @@ struct Session {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && views.failure.empty() && std::chrono::steady_clock::now() < until) {
       const std::string bytes = process->Read(std::chrono::milliseconds(20));
-      if (!bytes.empty()) session->Feed(bytes);
-      else if (process->OutputEnded()) session->TransportClosed();
+      if (!bytes.empty())
+        session->Feed(bytes);
+      else if (process->OutputEnded())
+        session->TransportClosed();
       session->Tick();
     }
     return done();
@@ -105,21 +108,23 @@ struct Fixture {
 
   Fixture() {
     try {
-      gdb = debugger::FindGdb("", platform::ToolSearchPath(), platform::NativeValues().osTag == "win",
-                              [](const std::string& name) { return platform::FileExists(name); });
+      gdb =
+          debugger::FindGdb("", platform::ToolSearchPath(), platform::NativeValues().osTag == "win",
+                            [](const std::string& name) { return platform::FileExists(name); });
     } catch (const std::exception& error) {
       problem = error.what();
       return;
     }
-    folder = fs::temp_directory_path() / ("velmor-bench-gdb-" + std::to_string(std::random_device{}())) /
-             "Мои программы";
+    folder = fs::temp_directory_path() /
+             ("velmor-bench-gdb-" + std::to_string(std::random_device{}())) / "Мои программы";
     fs::create_directories(folder);
     source = (folder / "урок.cpp").string();
     programName = "урок" + platform::NativeValues().exeSuffix;
     platform::WriteWholeFile(source, Program());
     const std::string program = (folder / programName).string();
-    if (platform::RunCaptured(platform::Command{"", {"g++", "-g", "-O0", "-o", program, source}, false},
-                              nullptr) != 0) {
+    if (platform::RunCaptured(
+            platform::Command{"", {"g++", "-g", "-O0", "-o", program, source}, false}, nullptr) !=
+        0) {
       problem = "g++ failed";
     }
   }

@@ -19,7 +19,9 @@ constexpr const char* kListVariables = "-stack-list-variables --all-values";
 constexpr unsigned long long kVectorShown = 200;
 constexpr const char* kRawVector = "std::vector {…}";
 
-std::string ErrorText(const MiRecord& record) { return TranslateGdbError(record.results.Text("msg")); }
+std::string ErrorText(const MiRecord& record) {
+  return TranslateGdbError(record.results.Text("msg"));
+}
 
 bool IsError(const MiRecord& record) { return record.klass == "error"; }
 
@@ -34,14 +36,18 @@ std::string Seconds(std::chrono::milliseconds bound) {
 
 DebugSession::DebugSession(MiTransport& transport, SessionListener& listener,
                            SessionOptions options, std::function<Clock::time_point()> now)
-    : transport_(transport), listener_(listener), options_(std::move(options)), now_(std::move(now)) {}
+    : transport_(transport),
+      listener_(listener),
+      options_(std::move(options)),
+      now_(std::move(now)) {}
 
 void DebugSession::Start() {
   for (const auto& command : SetupCommands()) Send(command, [](const MiRecord&) {});
   for (const auto& command : ConsoleCommands(options_.windows, options_.consoleTty)) {
     Send(command, [this](const MiRecord& record) {
       if (IsError(record)) {
-        listener_.CommandFailed("Не удалось дать программе собственную консоль: " + ErrorText(record));
+        listener_.CommandFailed("Не удалось дать программе собственную консоль: " +
+                                ErrorText(record));
       }
     });
   }
@@ -131,7 +137,8 @@ void DebugSession::OnStopped(const MiRecord& record) {
   }
   state_ = State::Stopped;
   const auto kind = view.event.kind;
-  const bool stepping = kind == StopEvent::Kind::StepDone || kind == StopEvent::Kind::FunctionFinished;
+  const bool stepping =
+      kind == StopEvent::Kind::StepDone || kind == StopEvent::Kind::FunctionFinished;
   if (step_ == Step::Into && stepping && view.event.frame && stepOuts_ < options_.maxStepOuts) {
     // Step into stays in the pupil's files: out of a foreign file at once, and from the
     // middle of the pupil's line (where stepping out returns) on to the line's end.
@@ -140,13 +147,14 @@ void DebugSession::OnStopped(const MiRecord& record) {
       ++stepOuts_;
       state_ = State::Running;  // still one step for the pupil
       const std::uint64_t generation = ++generation_;
-      Send(foreign ? "-exec-finish" : "-exec-step", [this, view, generation](const MiRecord& answer) {
-        // No way out (the outermost frame): the stop is shown where it is.
-        if (IsError(answer) && generation == generation_) {
-          state_ = State::Stopped;
-          GatherFrames(view);
-        }
-      });
+      Send(foreign ? "-exec-finish" : "-exec-step",
+           [this, view, generation](const MiRecord& answer) {
+             // No way out (the outermost frame): the stop is shown where it is.
+             if (IsError(answer) && generation == generation_) {
+               state_ = State::Stopped;
+               GatherFrames(view);
+             }
+           });
       return;
     }
   }
@@ -185,38 +193,38 @@ void DebugSession::ExpandVectors(StopView view, std::size_t index, std::uint64_t
     return;
   }
   const std::string name = view.variables[index].name;
-  Send(EvaluateCommand(VectorSizeExpression(name)),
-       [this, view, index, generation, name](const MiRecord& answer) mutable {
-         if (generation != generation_) return;
-         const std::string text = answer.results.Text("value");
-         unsigned long long count = 0;
-         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), count);
-         if (IsError(answer) || parsed.ec != std::errc()) {
+  Send(EvaluateCommand(VectorSizeExpression(name)), [this, view, index, generation,
+                                                     name](const MiRecord& answer) mutable {
+    if (generation != generation_) return;
+    const std::string text = answer.results.Text("value");
+    unsigned long long count = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (IsError(answer) || parsed.ec != std::errc()) {
+      ExpandVectors(std::move(view), index + 1, generation);
+      return;
+    }
+    const std::string head = "std::vector, элементов: " + std::to_string(count);
+    if (count == 0) {
+      view.variables[index].value = head;
+      ExpandVectors(std::move(view), index + 1, generation);
+      return;
+    }
+    const unsigned long long shown = count < kVectorShown ? count : kVectorShown;
+    Send(EvaluateCommand(VectorElementsExpression(name, shown)),
+         [this, view, index, generation, head, shown, count](const MiRecord& elements) mutable {
+           if (generation != generation_) return;
+           if (!IsError(elements)) {
+             std::string value = DisplayValue(elements.results.Text("value"));
+             if (shown < count && !value.empty() && value.back() == '}') {
+               value.insert(value.size() - 1, "...");
+             }
+             view.variables[index].value = head + " = " + value;
+           } else {
+             view.variables[index].value = head;
+           }
            ExpandVectors(std::move(view), index + 1, generation);
-           return;
-         }
-         const std::string head = "std::vector, элементов: " + std::to_string(count);
-         if (count == 0) {
-           view.variables[index].value = head;
-           ExpandVectors(std::move(view), index + 1, generation);
-           return;
-         }
-         const unsigned long long shown = count < kVectorShown ? count : kVectorShown;
-         Send(EvaluateCommand(VectorElementsExpression(name, shown)),
-              [this, view, index, generation, head, shown, count](const MiRecord& elements) mutable {
-                if (generation != generation_) return;
-                if (!IsError(elements)) {
-                  std::string value = DisplayValue(elements.results.Text("value"));
-                  if (shown < count && !value.empty() && value.back() == '}') {
-                    value.insert(value.size() - 1, "...");
-                  }
-                  view.variables[index].value = head + " = " + value;
-                } else {
-                  view.variables[index].value = head;
-                }
-                ExpandVectors(std::move(view), index + 1, generation);
-              });
-       });
+         });
+  });
 }
 
 void DebugSession::Report(StopView view) {
@@ -296,8 +304,8 @@ void DebugSession::DeleteBreakpoint(int number) { Send(BreakDeleteCommand(number
 
 bool DebugSession::Exec(const std::string& command, Step step) {
   const bool starting = command == "-exec-run";
-  const bool allowed = starting ? (state_ == State::Starting || state_ == State::Ended)
-                                : state_ == State::Stopped;
+  const bool allowed =
+      starting ? (state_ == State::Starting || state_ == State::Ended) : state_ == State::Stopped;
   if (!allowed) return false;
   step_ = step;
   stepOuts_ = 0;

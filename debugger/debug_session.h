@@ -28,13 +28,13 @@ class MiTransport {
 // Everything the windows show after a stop, gathered before it is reported.
 struct StopView {
   StopEvent event;
-  std::vector<Frame> frames;  // the call stack, innermost first; empty once the program ended
-  int selected = 0;           // the index in `frames` the pupil is shown: for a stop inside a
-                              // library, the nearest frame in the source's folder
+  std::vector<Frame> frames;        // the call stack, innermost first; empty once the program ended
+  int selected = 0;                 // the index in `frames` the pupil is shown: for a stop inside a
+                                    // library, the nearest frame in the source's folder
   std::vector<Variable> variables;  // of the selected frame, changes marked
   std::string status;               // the Russian status line
   std::string changes;              // "i = 3, sum = 6": what the executed line changed
-  std::optional<Frame> changedLine; // the line `changes` belongs to (where the step began)
+  std::optional<Frame> changedLine;  // the line `changes` belongs to (where the step began)
 };
 
 // What the session reports. Every call comes from Feed, Tick or TransportClosed, on
@@ -46,7 +46,8 @@ class SessionListener {
   virtual void Stopped(const StopView& /*view*/) {}
   // A breakpoint asked for by InsertBreakpoint (its `request`) was set; `note` says
   // in Russian when gdb moved it or has no code for it.
-  virtual void BreakpointSet(int /*request*/, const Breakpoint& /*bp*/, const std::string& /*note*/) {}
+  virtual void BreakpointSet(int /*request*/, const Breakpoint& /*bp*/,
+                             const std::string& /*note*/) {}
   virtual void BreakpointFailed(int /*request*/, const std::string& /*message*/) {}
   // A watch's value or its Russian error.
   virtual void Evaluated(const std::string& /*expression*/, const std::string& /*value*/,
@@ -70,7 +71,7 @@ struct SessionOptions {
   std::string sourceFolder;  // the pupil's folder: step into never leaves it
   std::string workDir;       // gdb's working directory (see SourceLocation)
   bool windows = false;
-  std::string consoleTty;    // Linux: the console runner's pseudo-terminal
+  std::string consoleTty;                         // Linux: the console runner's pseudo-terminal
   std::chrono::milliseconds commandBound{10000};  // gdb must answer every command within it
   // Stepping out of foreign files during one step into ends after this many tries.
   int maxStepOuts = 20;
@@ -83,8 +84,8 @@ class DebugSession {
     Starting,  // settings sent, the program not yet started
     Running,
     Stopped,
-    Ended,     // the program has ended; gdb still runs
-    Dead,      // gdb is gone, hung, or has been told to quit
+    Ended,  // the program has ended; gdb still runs
+    Dead,   // gdb is gone, hung, or has been told to quit
   };
 
   DebugSession(MiTransport& transport, SessionListener& listener, SessionOptions options,
@@ -165,7 +166,7 @@ class DebugSession {
   bool interrupted_ = false;
   bool runningReported_ = false;  // Running is told once per command, not per step out
   bool quitting_ = false;
-  std::uint64_t generation_ = 0;  // a new command to run drops the gathering of an older stop
+  std::uint64_t generation_ = 0;    // a new command to run drops the gathering of an older stop
   std::optional<Frame> stepStart_;  // where the last step, continue or run began
   std::string lastFunction_;
   std::size_t lastDepth_ = 0;

@@ -35,7 +35,8 @@ std::string FoldedCase(std::string_view text) {
 // folder's part of the path has the folder's length in both forms.
 bool SameFolderPrefix(std::string_view path, std::string_view folder, bool windows) {
   if (folder.empty() || path.size() <= folder.size()) return false;
-  const std::string a = windows ? FoldedCase(path.substr(0, folder.size())) : std::string(path.substr(0, folder.size()));
+  const std::string a = windows ? FoldedCase(path.substr(0, folder.size()))
+                                : std::string(path.substr(0, folder.size()));
   const std::string b = windows ? FoldedCase(folder) : std::string(folder);
   if (a != b) return false;
   return folder.back() == '/' || path[folder.size()] == '/';
@@ -47,12 +48,23 @@ std::string MiQuote(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
     switch (c) {
-      case '\\': quoted += "\\\\"; break;
-      case '"': quoted += "\\\""; break;
-      case '\n': quoted += "\\n"; break;
-      case '\r': quoted += "\\r"; break;
-      case '\t': quoted += "\\t"; break;
-      default: quoted += c;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        quoted += c;
     }
   }
   return quoted + "\"";
@@ -123,9 +135,7 @@ std::string VarCreateCommand(std::string_view expression) {
   return "-var-create - * " + MiQuote(expression);
 }
 
-std::string VarDeleteCommand(std::string_view object) {
-  return "-var-delete " + MiQuote(object);
-}
+std::string VarDeleteCommand(std::string_view object) { return "-var-delete " + MiQuote(object); }
 
 std::string VarChildrenCommand(std::string_view object, int from, int to) {
   return "-var-list-children --all-values " + MiQuote(object) + " " + std::to_string(from) + " " +

@@ -11,7 +11,8 @@ std::vector<std::string> Split(const std::string& list, char separator) {
   std::size_t begin = 0;
   while (begin <= list.size()) {
     const std::size_t end = list.find(separator, begin);
-    const std::string part = list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    const std::string part =
+        list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     if (!part.empty()) parts.push_back(part);
     if (end == std::string::npos) break;
     begin = end + 1;

@@ -22,8 +22,10 @@ std::string Quoted(const std::string& message) {
 }  // namespace
 
 std::string TranslateGdbError(const std::string& message) {
-  if (StartsWith(message, "No symbol ") && message.find("in current context") != std::string::npos) {
-    return "Имя «" + Quoted(message) + "» здесь неизвестно: в этом месте программы такой переменной нет";
+  if (StartsWith(message, "No symbol ") &&
+      message.find("in current context") != std::string::npos) {
+    return "Имя «" + Quoted(message) +
+           "» здесь неизвестно: в этом месте программы такой переменной нет";
   }
   if (StartsWith(message, "No line ")) {
     std::size_t end = 8;

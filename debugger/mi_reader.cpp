@@ -35,14 +35,30 @@ class Parser {
       if (AtEnd()) return false;
       const char e = s_[pos_++];
       switch (e) {
-        case 'n': bytes.push_back('\n'); break;
-        case 't': bytes.push_back('\t'); break;
-        case 'r': bytes.push_back('\r'); break;
-        case 'a': bytes.push_back('\a'); break;
-        case 'b': bytes.push_back('\b'); break;
-        case 'f': bytes.push_back('\f'); break;
-        case 'v': bytes.push_back('\v'); break;
-        case 'e': bytes.push_back('\x1b'); break;
+        case 'n':
+          bytes.push_back('\n');
+          break;
+        case 't':
+          bytes.push_back('\t');
+          break;
+        case 'r':
+          bytes.push_back('\r');
+          break;
+        case 'a':
+          bytes.push_back('\a');
+          break;
+        case 'b':
+          bytes.push_back('\b');
+          break;
+        case 'f':
+          bytes.push_back('\f');
+          break;
+        case 'v':
+          bytes.push_back('\v');
+          break;
+        case 'e':
+          bytes.push_back('\x1b');
+          break;
         default:
           if (e >= '0' && e <= '7') {
             unsigned value = static_cast<unsigned>(e - '0');
@@ -61,8 +77,8 @@ class Parser {
   // variable "=" value
   bool Result(std::string& name, MiValue& value, int depth) {
     const std::size_t begin = pos_;
-    while (!AtEnd() && s_[pos_] != '=' && s_[pos_] != ',' && s_[pos_] != '}' &&
-           s_[pos_] != ']' && s_[pos_] != '"' && s_[pos_] != '{' && s_[pos_] != '[') {
+    while (!AtEnd() && s_[pos_] != '=' && s_[pos_] != ',' && s_[pos_] != '}' && s_[pos_] != ']' &&
+           s_[pos_] != '"' && s_[pos_] != '{' && s_[pos_] != '[') {
       ++pos_;
     }
     if (pos_ == begin || !Eat('=')) return false;
@@ -153,7 +169,8 @@ MiRecord ParseMiLine(std::string_view line) {
   if (digits > 19) return Invalid(line);
   if (digits > 0) {
     std::uint64_t token = 0;
-    for (std::size_t k = 0; k < digits; ++k) token = token * 10 + static_cast<unsigned>(line[k] - '0');
+    for (std::size_t k = 0; k < digits; ++k)
+      token = token * 10 + static_cast<unsigned>(line[k] - '0');
     record.token = token;
     p.pos_ = digits;
   }
@@ -161,10 +178,18 @@ MiRecord ParseMiLine(std::string_view line) {
   if (p.AtEnd()) return Invalid(line);
   ++p.pos_;
   switch (marker) {
-    case '^': record.kind = MiRecord::Kind::Result; break;
-    case '*': record.kind = MiRecord::Kind::ExecAsync; break;
-    case '+': record.kind = MiRecord::Kind::StatusAsync; break;
-    case '=': record.kind = MiRecord::Kind::NotifyAsync; break;
+    case '^':
+      record.kind = MiRecord::Kind::Result;
+      break;
+    case '*':
+      record.kind = MiRecord::Kind::ExecAsync;
+      break;
+    case '+':
+      record.kind = MiRecord::Kind::StatusAsync;
+      break;
+    case '=':
+      record.kind = MiRecord::Kind::NotifyAsync;
+      break;
     case '~':
     case '@':
     case '&': {
@@ -177,7 +202,8 @@ MiRecord ParseMiLine(std::string_view line) {
       record.text = DecodeGdbBytes(bytes);
       return record;
     }
-    default: return Invalid(line);
+    default:
+      return Invalid(line);
   }
   const std::size_t begin = p.pos_;
   while (!p.AtEnd() && p.Peek() != ',') ++p.pos_;

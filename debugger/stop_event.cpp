@@ -118,7 +118,8 @@ StopEvent StopEventFrom(const MiValue& results) {
 
 std::string SignalExplanation(const std::string& signalName) {
   for (int number = 1; number < 65; ++number) {
-    if (platform::LinuxSignalName(number) == signalName) return platform::ExplainLinuxSignal(number);
+    if (platform::LinuxSignalName(number) == signalName)
+      return platform::ExplainLinuxSignal(number);
   }
   return {};
 }

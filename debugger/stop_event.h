@@ -48,15 +48,15 @@ std::string BreakpointNote(const Breakpoint& breakpoint);
 // Why the program stopped, from a *stopped record.
 struct StopEvent {
   enum class Kind {
-    BreakpointHit,    // breakpoint-hit
-    StepDone,         // end-stepping-range
-    FunctionFinished, // function-finished (step out)
-    LocationReached,  // location-reached (run to the caret)
-    Signal,           // signal-received: a crash, or the pupil's stop
-    Exited,           // exited, exited-normally: the program ended with `exitCode`
-    Killed,           // exited-signalled: the program ended by a signal
-    Ended,            // the pupil ended the program (DebugSession::Kill)
-    Other,            // anything else gdb may report
+    BreakpointHit,     // breakpoint-hit
+    StepDone,          // end-stepping-range
+    FunctionFinished,  // function-finished (step out)
+    LocationReached,   // location-reached (run to the caret)
+    Signal,            // signal-received: a crash, or the pupil's stop
+    Exited,            // exited, exited-normally: the program ended with `exitCode`
+    Killed,            // exited-signalled: the program ended by a signal
+    Ended,             // the pupil ended the program (DebugSession::Kill)
+    Other,             // anything else gdb may report
   };
   Kind kind = Kind::Other;
   std::string reason;  // gdb's word
@@ -66,9 +66,7 @@ struct StopEvent {
   long long exitCode = 0;
   std::string signalName;     // SIGSEGV, ...
   std::string signalMeaning;  // gdb's English words
-  bool Ended() const {
-    return kind == Kind::Exited || kind == Kind::Killed || kind == Kind::Ended;
-  }
+  bool Ended() const { return kind == Kind::Exited || kind == Kind::Killed || kind == Kind::Ended; }
 };
 
 StopEvent StopEventFrom(const MiValue& results);

@@ -31,15 +31,32 @@ std::string LiteralBytes(std::string_view s, std::size_t& pos, char quote) {
       continue;
     }
     switch (e) {
-      case 'n': bytes.push_back('\n'); break;
-      case 't': bytes.push_back('\t'); break;
-      case 'r': bytes.push_back('\r'); break;
-      case 'a': bytes.push_back('\a'); break;
-      case 'b': bytes.push_back('\b'); break;
-      case 'f': bytes.push_back('\f'); break;
-      case 'v': bytes.push_back('\v'); break;
-      case 'e': bytes.push_back('\x1b'); break;
-      default: bytes.push_back(e);
+      case 'n':
+        bytes.push_back('\n');
+        break;
+      case 't':
+        bytes.push_back('\t');
+        break;
+      case 'r':
+        bytes.push_back('\r');
+        break;
+      case 'a':
+        bytes.push_back('\a');
+        break;
+      case 'b':
+        bytes.push_back('\b');
+        break;
+      case 'f':
+        bytes.push_back('\f');
+        break;
+      case 'v':
+        bytes.push_back('\v');
+        break;
+      case 'e':
+        bytes.push_back('\x1b');
+        break;
+      default:
+        bytes.push_back(e);
     }
   }
   return bytes;
@@ -84,7 +101,8 @@ bool RawStringText(std::string_view block, std::string& shown) {
   const std::size_t p = block.find("_M_p = ");
   if (p == std::string_view::npos) return false;
   std::size_t quote = p + 7;
-  while (quote < block.size() && block[quote] != '"' && block[quote] != ',' && block[quote] != '}') {
+  while (quote < block.size() && block[quote] != '"' && block[quote] != ',' &&
+         block[quote] != '}') {
     ++quote;
   }
   if (quote >= block.size() || block[quote] != '"') {
@@ -171,7 +189,9 @@ std::string DisplayValue(std::string_view gdbText) {
   return out;
 }
 
-bool IsRawVector(std::string_view gdbText) { return StartsWith(gdbText, "{" + std::string(kVectorBase)); }
+bool IsRawVector(std::string_view gdbText) {
+  return StartsWith(gdbText, "{" + std::string(kVectorBase));
+}
 
 std::string VectorSizeExpression(std::string_view name) {
   const std::string n(name);

@@ -71,15 +71,15 @@ std::string ChangesText(const std::vector<Variable>& now) {
 
 VarChildren VarChildrenFrom(const MiValue& results) {
   VarChildren result;
-  for (const auto& item : results["children"].items()) result.children.push_back(ChildFrom(item.second));
+  for (const auto& item : results["children"].items())
+    result.children.push_back(ChildFrom(item.second));
   result.more = results.Text("has_more") == "1";
   return result;
 }
 
 bool IsAccessLabel(const VarChild& child) {
-  return child.type.empty() &&
-         (child.expression == "public" || child.expression == "private" ||
-          child.expression == "protected");
+  return child.type.empty() && (child.expression == "public" || child.expression == "private" ||
+                                child.expression == "protected");
 }
 
 VarChild VarObjectFrom(const MiValue& results) { return ChildFrom(results); }

@@ -35,7 +35,7 @@ struct VarChild {
   std::string expression;  // the member or index ("in", "3")
   std::string value;       // shown text
   std::string type;
-  int children = 0;        // how many children it has in turn
+  int children = 0;  // how many children it has in turn
   bool operator==(const VarChild&) const = default;
 };
 

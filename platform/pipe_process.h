@@ -1,4 +1,5 @@
-// A child process whose standard input and output are connected to this program (gdb's machine interface).
+// A child process whose standard input and output are connected to this program (gdb's machine
+// interface).
 #pragma once
 
 #include <chrono>

@@ -20,8 +20,10 @@ std::wstring QuotedArgument(const std::wstring& arg) {
       ++backslashes;
       continue;
     }
-    if (c == L'"') quoted.append(backslashes * 2 + 1, L'\\');
-    else quoted.append(backslashes, L'\\');
+    if (c == L'"')
+      quoted.append(backslashes * 2 + 1, L'\\');
+    else
+      quoted.append(backslashes, L'\\');
     backslashes = 0;
     quoted += c;
   }
@@ -66,7 +68,8 @@ class WinPipeProcess final : public PipeProcess {
       if (available > 0) {
         std::string buffer(available < 65536 ? available : 65536, '\0');
         DWORD read = 0;
-        if (!::ReadFile(output_, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+        if (!::ReadFile(output_, buffer.data(), static_cast<DWORD>(buffer.size()), &read,
+                        nullptr)) {
           ended_ = true;
           return {};
         }

@@ -1,5 +1,6 @@
 // What the debugger shows from real gdb records: stops in Russian, breakpoints, frames,
-// variables (Cyrillic strings, std types with and without pretty printers), and what a step changed.
+// variables (Cyrillic strings, std types with and without pretty printers), and what a step
+// changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +49,8 @@ TEST(StopEvents, EachStopIsToldInRussianWithItsLine) {
       {gdbrecords::kExitedCode, K::Exited, 0, "", "Программа завершилась с кодом 39"},
       {gdbrecords::kExitedNormally, K::Exited, 0, "", "Программа завершилась с кодом 0"},
       {gdbrecords::kExitedSignalled, K::Killed, 0, "",
-       "Программа завершилась аварийно (SIGFPE): целочисленное деление на ноль: проверьте делители"},
+       "Программа завершилась аварийно (SIGFPE): целочисленное деление на ноль: проверьте "
+       "делители"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -79,8 +81,14 @@ TEST(StopEvents, EachStopIsToldInRussianWithItsLine) {
 
 TEST(StopEvents, ExitCodesAreOctalAndSignalsUseTheCrashTable) {
   const std::pair<const char*, std::optional<long long>> codes[] = {
-      {"047", 39}, {"03", 3}, {"0", 0}, {"0377", 255}, {"", std::nullopt},
-      {"08", std::nullopt}, {"-1", std::nullopt}, {"1234567012345670", std::nullopt}};
+      {"047", 39},
+      {"03", 3},
+      {"0", 0},
+      {"0377", 255},
+      {"", std::nullopt},
+      {"08", std::nullopt},
+      {"-1", std::nullopt},
+      {"1234567012345670", std::nullopt}};
   for (const auto& [text, value] : codes) EXPECT_EQ(OctalExitCode(text), value) << text;
 
   EXPECT_NE(SignalExplanation("SIGSEGV").find("памяти"), std::string::npos);
@@ -90,7 +98,8 @@ TEST(StopEvents, ExitCodesAreOctalAndSignalsUseTheCrashTable) {
   StopEvent unknown;
   unknown.kind = StopEvent::Kind::Signal;
   unknown.signalName = "SIGUSR1";
-  EXPECT_EQ(StopText(unknown, nullptr, false), "Программа аварийно остановлена: получен сигнал SIGUSR1");
+  EXPECT_EQ(StopText(unknown, nullptr, false),
+            "Программа аварийно остановлена: получен сигнал SIGUSR1");
 }
 
 TEST(Breakpoints, MovedPendingAndHitAreTold) {
@@ -178,7 +187,8 @@ TEST(Variables, WithoutPrettyPrintersStdTypesStayReadable) {
   };
   EXPECT_EQ(Shown(variables), expected);
   // The vector's elements are read with two expressions on the raw structure.
-  const std::string raw = Results(gdbrecords::kVariablesRaw)["variables"].items()[4].second.Text("value");
+  const std::string raw =
+      Results(gdbrecords::kVariablesRaw)["variables"].items()[4].second.Text("value");
   EXPECT_TRUE(IsRawVector(raw));
   EXPECT_FALSE(IsRawVector("std::vector of length 3, capacity 3 = {1, 2, 3}"));
   EXPECT_EQ(VectorSizeExpression("v"), "v._M_impl._M_finish - v._M_impl._M_start");
@@ -231,7 +241,8 @@ TEST(Variables, ChildrenOfStructsArraysAndCharArraysInPages) {
 }
 
 TEST(Variables, ChangesOfAStepAreListedForTheLineEnd) {
-  std::vector<Variable> before = {{"i", "2", "", false, false}, {"sum", "1", "", false, false},
+  std::vector<Variable> before = {{"i", "2", "", false, false},
+                                  {"sum", "1", "", false, false},
                                   {"name", "\"Вася\"", "", false, false}};
   std::vector<Variable> now = {{"i", "3", "", false, false},
                                {"sum", "3", "", false, false},

@@ -46,7 +46,9 @@ class Log : public SessionListener {
   void Evaluated(const std::string& e, const std::string& value, bool ok) override {
     events.push_back((ok ? "value " : "error ") + e + " = " + value);
   }
-  void CommandFailed(const std::string& message) override { events.push_back("refused: " + message); }
+  void CommandFailed(const std::string& message) override {
+    events.push_back("refused: " + message);
+  }
   void ProgramOutput(const std::string& text) override { events.push_back("output: " + text); }
   void Failed(const std::string& message) override { events.push_back("failed: " + message); }
   void Finished() override { events.push_back("finished"); }
@@ -89,7 +91,8 @@ class SessionTest : public ::testing::Test {
   // Starts the session and answers its settings; the program is not yet running.
   void Started() {
     session_.Start();
-    for (const auto& line : input_.lines) Feed(line.substr(0, line.size() - CommandOf(line).size() - 1) + "^done\n");
+    for (const auto& line : input_.lines)
+      Feed(line.substr(0, line.size() - CommandOf(line).size() - 1) + "^done\n");
     input_.lines.clear();
   }
 
@@ -118,7 +121,8 @@ TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   Started();
   const int request = session_.InsertBreakpoint(kLesson, 15);
   EXPECT_EQ(LastCommand(), R"(-break-insert "\"/tmp/dbgcap/Мои программы/урок 1.cpp\":15")");
-  Answer(R"(1^done,bkpt={number="1",type="breakpoint",file="x.cpp",line="15",original-location="/x.cpp:15"})");
+  Answer(
+      R"(1^done,bkpt={number="1",type="breakpoint",file="x.cpp",line="15",original-location="/x.cpp:15"})");
   ASSERT_TRUE(session_.Run());
   EXPECT_EQ(LastCommand(), "-exec-run");
   EXPECT_FALSE(session_.Run());  // not twice
@@ -127,20 +131,24 @@ TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   EXPECT_EQ(session_.state(), DebugSession::State::Running);
   EXPECT_FALSE(session_.StepOver());  // not while running
 
-  StopWith(gdbrecords::kBreakpointHit, MainAt(15), R"(5^done,variables=[{name="i",value="0"},{name="sum",value="0"}])");
+  StopWith(gdbrecords::kBreakpointHit, MainAt(15),
+           R"(5^done,variables=[{name="i",value="0"},{name="sum",value="0"}])");
   EXPECT_EQ(session_.state(), DebugSession::State::Stopped);
 
   ASSERT_TRUE(session_.StepOver());
   EXPECT_EQ(LastCommand(), "-exec-next");
   Answer("6^running");
   Feed("*running,thread-id=\"all\"\n");
-  StopWith(gdbrecords::kStepDone, MainAt(14), R"(8^done,variables=[{name="i",value="0"},{name="sum",value="0"}])");
+  StopWith(gdbrecords::kStepDone, MainAt(14),
+           R"(8^done,variables=[{name="i",value="0"},{name="sum",value="0"}])");
   ASSERT_TRUE(session_.StepOver());
   Answer("7^running");
-  StopWith(gdbrecords::kBreakpointHit, MainAt(15), R"(8^done,variables=[{name="i",value="1"},{name="sum",value="0"}])");
+  StopWith(gdbrecords::kBreakpointHit, MainAt(15),
+           R"(8^done,variables=[{name="i",value="1"},{name="sum",value="0"}])");
   ASSERT_TRUE(session_.StepOver());
   Answer("9^running");
-  StopWith(gdbrecords::kStepDone, MainAt(14), R"(8^done,variables=[{name="i",value="1"},{name="sum",value="1"}])");
+  StopWith(gdbrecords::kStepDone, MainAt(14),
+           R"(8^done,variables=[{name="i",value="1"},{name="sum",value="1"}])");
 
   const std::vector<std::string> expected = {
       "breakpoint 1: line 15",
@@ -220,7 +228,9 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   // A foreign frame with no way out is shown where it is, once the tries run out or gdb refuses.
   ASSERT_TRUE(session_.StepInto());
   Answer("^running");
-  Feed(R"(*stopped,reason="end-stepping-range",frame={func="_start",fullname="/usr/lib/start.S",line="3"})" "\n");
+  Feed(
+      R"(*stopped,reason="end-stepping-range",frame={func="_start",fullname="/usr/lib/start.S",line="3"})"
+      "\n");
   EXPECT_EQ(LastCommand(), "-exec-finish");
   Answer(R"(^error,msg="\"finish\" not meaningful in the outermost frame.")");
   ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
@@ -240,7 +250,9 @@ TEST_F(SessionTest, ExitCodeEndsTheRunAndARestartIsAllowed) {
   Started();
   ASSERT_TRUE(session_.Run());
   Answer("1^running");
-  Feed("~\"[Inferior 1 (process 4300) exited with code 047]\\n\"\n=thread-group-exited,id=\"i1\",exit-code=\"047\"\n");
+  Feed(
+      "~\"[Inferior 1 (process 4300) exited with code "
+      "047]\\n\"\n=thread-group-exited,id=\"i1\",exit-code=\"047\"\n");
   Feed(std::string(gdbrecords::kExitedCode) + "\n(gdb) \n");
   ASSERT_EQ(log_.views.size(), 1u);
   EXPECT_EQ(log_.views[0].status, "Программа завершилась с кодом 39");
@@ -256,7 +268,8 @@ TEST_F(SessionTest, RawVectorIsReadThroughTwoExpressions) {
   Answer("1^running");
   const std::string frames = MainAt(23);
   StopWith(gdbrecords::kBreakpointHit, frames, gdbrecords::kVariablesRaw);
-  EXPECT_EQ(LastCommand(), R"(-data-evaluate-expression "v._M_impl._M_finish - v._M_impl._M_start")");
+  EXPECT_EQ(LastCommand(),
+            R"(-data-evaluate-expression "v._M_impl._M_finish - v._M_impl._M_start")");
   Answer(gdbrecords::kVectorSize);
   EXPECT_EQ(LastCommand(), R"(-data-evaluate-expression "*v._M_impl._M_start@3")");
   Answer(gdbrecords::kVectorElements);
@@ -327,7 +340,8 @@ TEST_F(SessionTest, ARunningProgramHasNoBoundButItsAnswerHas) {
   StopWith(
       R"(*stopped,reason="signal-received",signal-name="SIGINT",signal-meaning="Interrupt",frame={func="main",file="x.cpp",fullname="/tmp/dbgcap/Мои программы/урок 1.cpp",line="15"})",
       frames, R"(^done,variables=[])");
-  EXPECT_EQ(log_.views.back().status, "Программа остановлена по вашей команде: строка 15, функция main");
+  EXPECT_EQ(log_.views.back().status,
+            "Программа остановлена по вашей команде: строка 15, функция main");
 }
 
 TEST_F(SessionTest, KillEndsTheProgramAndKeepsGdb) {
@@ -355,7 +369,8 @@ TEST_F(SessionTest, GdbDyingOrUnreachableIsReported) {
   ASSERT_TRUE(session_.Run());
   session_.TransportClosed();
   ASSERT_EQ(log_.events.size(), 1u);
-  EXPECT_EQ(log_.events[0], "failed: Отладчик gdb неожиданно завершил работу. Отладка остановлена.");
+  EXPECT_EQ(log_.events[0],
+            "failed: Отладчик gdb неожиданно завершил работу. Отладка остановлена.");
 
   RecordedInput input;
   Log log;
@@ -363,8 +378,9 @@ TEST_F(SessionTest, GdbDyingOrUnreachableIsReported) {
   input.broken = true;
   broken.Start();
   ASSERT_EQ(log.events.size(), 1u);
-  EXPECT_EQ(log.events[0],
-            "failed: Не удалось передать команду отладчику gdb: канал закрыт. Отладка остановлена.");
+  EXPECT_EQ(
+      log.events[0],
+      "failed: Не удалось передать команду отладчику gdb: канал закрыт. Отладка остановлена.");
   EXPECT_EQ(broken.state(), DebugSession::State::Dead);
 }
 

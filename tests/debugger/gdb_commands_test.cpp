@@ -27,7 +27,8 @@ TEST(GdbCommands, LocationsNameTheFileSoThatGdbFindsIt) {
       // Windows: inside gdb's working folder the name is relative to it (gdb for Windows
       // takes that with Cyrillic letters, not always the absolute UTF-8 path).
       {"C:\\Мои программы\\Урок 1\\урок.cpp", "C:\\Мои программы\\Урок 1", true, "\"урок.cpp\":17"},
-      {"C:\\Мои программы\\Урок 1\\sub\\a.cpp", "c:/мои программы/урок 1/", true, "\"sub/a.cpp\":17"},
+      {"C:\\Мои программы\\Урок 1\\sub\\a.cpp", "c:/мои программы/урок 1/", true,
+       "\"sub/a.cpp\":17"},
       {"C:\\Work\\a b.cpp", "C:\\Work\\", true, "\"a b.cpp\":17"},
       // Outside it (or in a folder of a similar name): absolute, with forward slashes.
       {"D:\\Other\\a.cpp", "C:\\Work", true, "\"D:/Other/a.cpp\":17"},
@@ -94,13 +95,19 @@ TEST(GdbLocate, BesideTheCompilerThenOnTheSearchPath) {
     const char* found;  // nullptr: not found
   };
   const Case cases[] = {
-      {"C:\\MinGW", "C:\\Tools;C:\\Windows", true,
-       {"C:\\MinGW\\bin\\gdb.exe", "C:\\Tools\\gdb.exe"}, "C:\\MinGW\\bin\\gdb.exe"},
+      {"C:\\MinGW",
+       "C:\\Tools;C:\\Windows",
+       true,
+       {"C:\\MinGW\\bin\\gdb.exe", "C:\\Tools\\gdb.exe"},
+       "C:\\MinGW\\bin\\gdb.exe"},
       {"C:\\MinGW\\", "C:\\Tools;;C:\\Windows", true, {"C:\\Tools\\gdb.exe"}, "C:\\Tools\\gdb.exe"},
       {"", "C:\\Tools;C:\\Windows\\", true, {"C:\\Windows\\gdb.exe"}, "C:\\Windows\\gdb.exe"},
       {"C:\\MinGW", "C:\\Tools", true, {}, nullptr},
       // Linux: the search path only, whatever the compiler's folder.
-      {"/opt/mingw", "/usr/local/bin:/usr/bin", false, {"/opt/mingw/bin/gdb", "/usr/bin/gdb"},
+      {"/opt/mingw",
+       "/usr/local/bin:/usr/bin",
+       false,
+       {"/opt/mingw/bin/gdb", "/usr/bin/gdb"},
        "/usr/bin/gdb"},
       {"", "/usr/local/bin:/usr/bin", false, {}, nullptr},
   };
@@ -117,10 +124,11 @@ TEST(GdbLocate, BesideTheCompilerThenOnTheSearchPath) {
     FindGdb("C:\\MinGW", "C:\\Tools", true, none);
     FAIL();
   } catch (const GdbNotFoundError& error) {
-    EXPECT_STREQ(error.what(),
-                 "Не найден отладчик gdb. Искали «C:\\MinGW\\bin\\gdb.exe» и gdb.exe в папках пути "
-                 "поиска (PATH). Отладчик входит в каждую сборку MinGW: установите MinGW с gdb или "
-                 "укажите в настройках компилятора папку MinGW, в подпапке bin которой есть gdb.exe.");
+    EXPECT_STREQ(
+        error.what(),
+        "Не найден отладчик gdb. Искали «C:\\MinGW\\bin\\gdb.exe» и gdb.exe в папках пути "
+        "поиска (PATH). Отладчик входит в каждую сборку MinGW: установите MinGW с gdb или "
+        "укажите в настройках компилятора папку MinGW, в подпапке bin которой есть gdb.exe.");
   }
   try {
     FindGdb("", "/usr/bin:/bin", false, none);

@@ -2,11 +2,10 @@
 // folder with blanks and Cyrillic letters: breakpoint, step, changes, recursion, exit code, crash.
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
@@ -28,24 +27,24 @@ namespace {
 
 // Line numbers below refer to this text.
 constexpr const char* kProgram =
-    "#include <cstdio>\n"                                     // 1
-    "volatile int divisor = 0;\n"                             // 2
-    "int fact(int n) {\n"                                     // 3
-    "  if (n <= 1)\n"                                         // 4
-    "    return 1;\n"                                         // 5
-    "  return n * fact(n - 1);\n"                             // 6
-    "}\n"                                                     // 7
-    "int divide(int a, int b) { return a / b; }\n"            // 8
-    "int main() {\n"                                          // 9
-    "  char word[] = \"\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2\";\n"   // 10  "Привет" in CP866
-    "  int sum = 0;\n"                                        // 11
-    "  for (int i = 0; i < 4; i++) {\n"                       // 12
-    "    sum += i;\n"                                         // 13
-    "  }\n"                                                   // 14
-    "  int f = fact(3);\n"                                    // 15
-    "  std::printf(\"%s %d %d\\n\", word, sum, f);\n"         // 16
-    "  return 33 + divide(sum, divisor);\n"                   // 17
-    "}\n";                                                    // 18
+    "#include <cstdio>\n"                                    // 1
+    "volatile int divisor = 0;\n"                            // 2
+    "int fact(int n) {\n"                                    // 3
+    "  if (n <= 1)\n"                                        // 4
+    "    return 1;\n"                                        // 5
+    "  return n * fact(n - 1);\n"                            // 6
+    "}\n"                                                    // 7
+    "int divide(int a, int b) { return a / b; }\n"           // 8
+    "int main() {\n"                                         // 9
+    "  char word[] = \"\\x8f\\xe0\\xa8\\xa2\\xa5\\xe2\";\n"  // 10  "Привет" in CP866
+    "  int sum = 0;\n"                                       // 11
+    "  for (int i = 0; i < 4; i++) {\n"                      // 12
+    "    sum += i;\n"                                        // 13
+    "  }\n"                                                  // 14
+    "  int f = fact(3);\n"                                   // 15
+    "  std::printf(\"%s %d %d\\n\", word, sum, f);\n"        // 16
+    "  return 33 + divide(sum, divisor);\n"                  // 17
+    "}\n";                                                   // 18
 
 class PipeTransport : public MiTransport {
  public:
@@ -63,7 +62,9 @@ class Recorder : public SessionListener {
     if (request > 0) breakpoints.push_back(bp);
   }
   void BreakpointFailed(int, const std::string& message) override { problems.push_back(message); }
-  void Evaluated(const std::string&, const std::string& value, bool) override { values.push_back(value); }
+  void Evaluated(const std::string&, const std::string& value, bool) override {
+    values.push_back(value);
+  }
   void CommandFailed(const std::string& message) override { problems.push_back(message); }
   void Failed(const std::string& message) override { problems.push_back("failed: " + message); }
   void Finished() override { finished = true; }
@@ -91,9 +92,9 @@ int ProcessesRunning(const std::string& path) {
 }
 
 TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
-  const std::string gdb = FindGdb("", platform::ToolSearchPath(), false, [](const std::string& name) {
-    return ::access(name.c_str(), X_OK) == 0;
-  });
+  const std::string gdb =
+      FindGdb("", platform::ToolSearchPath(), false,
+              [](const std::string& name) { return ::access(name.c_str(), X_OK) == 0; });
   testsupport::TempDir temp("velmor-gdb");
   const std::filesystem::path folder = temp.path() / "Мои программы" / "Урок 1";
   std::filesystem::create_directories(folder);
@@ -131,8 +132,10 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
     while (!done() && std::chrono::steady_clock::now() < until &&
            session.state() != DebugSession::State::Dead) {
       const std::string bytes = process->Read(std::chrono::milliseconds(50));
-      if (!bytes.empty()) session.Feed(bytes);
-      else if (process->OutputEnded()) session.TransportClosed();
+      if (!bytes.empty())
+        session.Feed(bytes);
+      else if (process->OutputEnded())
+        session.TransportClosed();
       session.Tick();
     }
     return done();
@@ -142,7 +145,8 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   session.Start();
   session.InsertBreakpoint(source, 13);
   session.InsertBreakpoint(source, 14);  // no code there: gdb moves it
-  ASSERT_TRUE(pump([&] { return log.breakpoints.size() == 2; })) << ::testing::PrintToString(log.problems);
+  ASSERT_TRUE(pump([&] { return log.breakpoints.size() == 2; }))
+      << ::testing::PrintToString(log.problems);
   EXPECT_EQ(log.breakpoints[0].line, 13);
   EXPECT_EQ(log.breakpoints[1].requestedLine, 14);
   EXPECT_NE(log.breakpoints[1].line, 14);
@@ -224,20 +228,25 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
 }
 
 TEST(RealGdb, AGdbThatCannotStartOrDiesIsReported) {
-  EXPECT_THROW(platform::StartPipeProcess({"/nonexistent/gdb", "-i=mi2"}, ""), platform::ProcessError);
+  EXPECT_THROW(platform::StartPipeProcess({"/nonexistent/gdb", "-i=mi2"}, ""),
+               platform::ProcessError);
   // A "gdb" that ends at once: the session learns it from the end of the output.
-  auto process = platform::StartPipeProcess({"/bin/sh", "-c", "echo '=thread-group-added,id=\"i1\"'"}, "");
+  auto process =
+      platform::StartPipeProcess({"/bin/sh", "-c", "echo '=thread-group-added,id=\"i1\"'"}, "");
   PipeTransport transport(*process);
   Recorder log;
   DebugSession session(transport, log, SessionOptions{});
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (session.state() != DebugSession::State::Dead && std::chrono::steady_clock::now() < until) {
     const std::string bytes = process->Read(std::chrono::milliseconds(50));
-    if (!bytes.empty()) session.Feed(bytes);
-    else if (process->OutputEnded()) session.TransportClosed();
+    if (!bytes.empty())
+      session.Feed(bytes);
+    else if (process->OutputEnded())
+      session.TransportClosed();
   }
   ASSERT_EQ(log.problems.size(), 1u);
-  EXPECT_EQ(log.problems[0], "failed: Отладчик gdb неожиданно завершил работу. Отладка остановлена.");
+  EXPECT_EQ(log.problems[0],
+            "failed: Отладчик gdb неожиданно завершил работу. Отладка остановлена.");
   EXPECT_EQ(process->Wait(std::chrono::seconds(5)), 0);
 }
 
