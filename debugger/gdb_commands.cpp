@@ -107,7 +107,6 @@ std::vector<std::string> SetupCommands() {
       "-gdb-set print null-stop on",
       "-gdb-set mi-async on",
       "-interpreter-exec console \"skip -gfi */include/c++/*\"",
-      "-interpreter-exec console \"skip -gfi */bits/*\"",
   };
 }
 
