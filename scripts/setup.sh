@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xterm xdotool x11-utils imagemagick tidy locales
   clang
+  gdb
   gcc-12-locales
   fonts-dejavu-core
 )

@@ -1,0 +1,60 @@
+// The MI command lines the debugger sends, composed without starting anything.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace debugger {
+
+// A c-string as MI reads it: in double quotes, with \ " and line ends escaped.
+std::string MiQuote(std::string_view text);
+
+// Forward slashes for gdb, whatever the system wrote.
+std::string GdbPath(std::string_view path);
+
+// How a source line is named to gdb. gdb for Windows cannot take a UTF-8 absolute
+// path with Cyrillic letters as a file name everywhere, but finds a file named
+// relative to its working directory; so on Windows a source inside `workDir` is
+// named relative to it. Elsewhere (and for a source outside `workDir`) the
+// absolute path is used with forward slashes. The file name is quoted inside
+// the location, so blanks and colons in it stay part of it: "\"/a b/урок.cpp\":17".
+std::string SourceLocation(std::string_view sourcePath, std::string_view workDir, int line,
+                           bool windows);
+
+// True when a frame's file lies in `folder` or below it: the pupil's own code. Names
+// compare with forward slashes, and on Windows without regard to letter case. A
+// name without any folder is a file gdb could not place, which the pupil's program
+// built in its own folder names so.
+bool InSourceFolder(std::string_view fullname, std::string_view folder, bool windows);
+
+// gdb's argument vector: the machine interface, no start-up files, no banner, and the
+// program named relative to gdb's working directory (see above).
+std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& program);
+
+// The settings sent once gdb has started:
+//  - every byte above 127 of the program's strings as an octal escape (ASCII as the
+//    target's character set), so that CP866 text can be told from UTF-8 here, also
+//    with a gdb that has no iconv;
+//  - strings end at their first zero (char arrays show their text, not the zeros);
+//  - commands accepted while the program runs, so that it can be interrupted;
+//  - step into never enters the standard library's headers (the driver also steps
+//    out of any other file outside the source's folder).
+std::vector<std::string> SetupCommands();
+
+// Where the program's console is. Linux: the pseudo-terminal of the console runner
+// (-inferior-tty-set), empty for none; Windows: a console window of its own.
+std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPath);
+
+// Commands with arguments.
+std::string BreakInsertCommand(const std::string& location);
+std::string BreakDeleteCommand(int number);
+std::string UntilCommand(const std::string& location);
+std::string EvaluateCommand(std::string_view expression);
+std::string SelectFrameCommand(int level);
+std::string VarCreateCommand(std::string_view expression);
+std::string VarDeleteCommand(std::string_view object);
+// A page of children: from `from` up to (not including) `to`.
+std::string VarChildrenCommand(std::string_view object, int from, int to);
+
+}  // namespace debugger

@@ -1,0 +1,22 @@
+// Bytes from gdb to UTF-8: gdb's own texts, and the strings and characters of the pupil's program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace debugger {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+// Text that gdb wrote (file names, messages): UTF-8 when the bytes are valid
+// UTF-8, else CP866.
+std::string DecodeGdbBytes(std::string_view bytes);
+
+// Bytes of the pupil's program (a char array, a string): CP866, the code page of
+// the sources, unless they are valid UTF-8 whose every non-ASCII letter is Cyrillic
+// (text from a UTF-8 source). Short CP866 words can be valid UTF-8 by chance
+// ("рив" is the bytes of one Gurmukhi letter); such a letter is never Cyrillic.
+std::string DecodeProgramBytes(std::string_view bytes);
+
+}  // namespace debugger
