@@ -54,10 +54,10 @@ class RunFlowTest : public testsupport::MainWindowTest {
     fs::last_write_time(program, fs::last_write_time(fs::u8path(file_)) - age);
   }
   std::string Exe() const { return "prog" + os_.exeSuffix; }
-  std::string Compile() const { return "tool g++ prog.cpp -o " + Exe(); }
+  std::string Compile() const { return "tool g++ -Wall -Wextra prog.cpp -o " + Exe(); }
   std::string Set() const { return "set " + os_.programPrefix + Exe(); }
   void FailNextBuild() {
-    tools_.answers["g++ prog.cpp -o " + Exe()] = {"prog.cpp:1:1: error: x\n", 1};
+    tools_.answers["g++ -Wall -Wextra prog.cpp -o " + Exe()] = {"prog.cpp:1:1: error: x\n", 1};
   }
   void Press(QKeySequence keys) {
     form_->show();
