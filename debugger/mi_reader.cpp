@@ -33,43 +33,7 @@ class Parser {
         continue;
       }
       if (AtEnd()) return false;
-      const char e = s_[pos_++];
-      switch (e) {
-        case 'n':
-          bytes.push_back('\n');
-          break;
-        case 't':
-          bytes.push_back('\t');
-          break;
-        case 'r':
-          bytes.push_back('\r');
-          break;
-        case 'a':
-          bytes.push_back('\a');
-          break;
-        case 'b':
-          bytes.push_back('\b');
-          break;
-        case 'f':
-          bytes.push_back('\f');
-          break;
-        case 'v':
-          bytes.push_back('\v');
-          break;
-        case 'e':
-          bytes.push_back('\x1b');
-          break;
-        default:
-          if (e >= '0' && e <= '7') {
-            unsigned value = static_cast<unsigned>(e - '0');
-            for (int k = 0; k < 2 && Peek() >= '0' && Peek() <= '7' && !AtEnd(); ++k) {
-              value = value * 8 + static_cast<unsigned>(s_[pos_++] - '0');
-            }
-            bytes.push_back(static_cast<char>(value & 0xFFu));
-          } else {
-            bytes.push_back(e);  // \" \\ and anything gdb might add
-          }
-      }
+      pos_ = AppendEscapedByte(s_, pos_, bytes);
     }
     return false;  // the line ended inside the string
   }

@@ -73,4 +73,45 @@ std::string DecodeProgramBytes(std::string_view bytes) {
   return platform::DecodeSingleByte(bytes, platform::CodePage::Cp866);
 }
 
+std::size_t AppendEscapedByte(std::string_view s, std::size_t pos, std::string& bytes) {
+  const char e = s[pos++];
+  if (e >= '0' && e <= '7') {
+    unsigned value = static_cast<unsigned>(e - '0');
+    for (int k = 0; k < 2 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++k) {
+      value = value * 8 + static_cast<unsigned>(s[pos++] - '0');
+    }
+    bytes.push_back(static_cast<char>(value & 0xFFu));
+    return pos;
+  }
+  switch (e) {
+    case 'n':
+      bytes.push_back('\n');
+      break;
+    case 't':
+      bytes.push_back('\t');
+      break;
+    case 'r':
+      bytes.push_back('\r');
+      break;
+    case 'a':
+      bytes.push_back('\a');
+      break;
+    case 'b':
+      bytes.push_back('\b');
+      break;
+    case 'f':
+      bytes.push_back('\f');
+      break;
+    case 'v':
+      bytes.push_back('\v');
+      break;
+    case 'e':
+      bytes.push_back('\x1b');
+      break;
+    default:
+      bytes.push_back(e);  // \" \\ and anything gdb might add
+  }
+  return pos;
+}
+
 }  // namespace debugger

@@ -19,4 +19,9 @@ std::string DecodeGdbBytes(std::string_view bytes);
 // ("рив" is the bytes of one Gurmukhi letter); such a letter is never Cyrillic.
 std::string DecodeProgramBytes(std::string_view bytes);
 
+// Appends the byte of the C escape that starts at s[pos], just after its backslash
+// (n t r a b f v e, one to three octal digits, or a character standing for itself,
+// as in \" and \\), and gives the position after the escape. `pos` < s.size().
+std::size_t AppendEscapedByte(std::string_view s, std::size_t pos, std::string& bytes);
+
 }  // namespace debugger

@@ -21,43 +21,7 @@ std::string LiteralBytes(std::string_view s, std::size_t& pos, char quote) {
       bytes.push_back(c);
       continue;
     }
-    const char e = s[pos++];
-    if (e >= '0' && e <= '7') {
-      unsigned value = static_cast<unsigned>(e - '0');
-      for (int k = 0; k < 2 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++k) {
-        value = value * 8 + static_cast<unsigned>(s[pos++] - '0');
-      }
-      bytes.push_back(static_cast<char>(value & 0xFFu));
-      continue;
-    }
-    switch (e) {
-      case 'n':
-        bytes.push_back('\n');
-        break;
-      case 't':
-        bytes.push_back('\t');
-        break;
-      case 'r':
-        bytes.push_back('\r');
-        break;
-      case 'a':
-        bytes.push_back('\a');
-        break;
-      case 'b':
-        bytes.push_back('\b');
-        break;
-      case 'f':
-        bytes.push_back('\f');
-        break;
-      case 'v':
-        bytes.push_back('\v');
-        break;
-      case 'e':
-        bytes.push_back('\x1b');
-        break;
-      default:
-        bytes.push_back(e);
-    }
+    pos = AppendEscapedByte(s, pos, bytes);
   }
   return bytes;
 }

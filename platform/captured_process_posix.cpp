@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/captured_process.h"
+#include "platform/spawn_posix.h"
 
 extern char** environ;
 
@@ -49,23 +50,11 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
   ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
   ::posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &all);
   // A process group of its own: a stop ends the tool together with what it started.
-  ::posix_spawnattr_setpgroup(&attributes, 0);
-  ::posix_spawnattr_setflags(
-      &attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  const SpawnAttributes attributes(SpawnGroup::OwnGroup);
+  std::vector<char*> args = SpawnArguments(argv);
   pid_t pid = -1;
-  const int error = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
+  const int error = ::posix_spawnp(&pid, args[0], &actions, attributes.Get(), args.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   if (error != 0) {

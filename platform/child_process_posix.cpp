@@ -21,6 +21,7 @@
 #include "platform/child_process.h"
 #include "platform/console_runner/terminal_launch.h"
 #include "platform/errors.h"
+#include "platform/spawn_posix.h"
 
 extern char** environ;
 
@@ -122,26 +123,12 @@ struct Launch {
 };
 
 pid_t Spawn(const std::vector<std::string>& argv) {
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &all);
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-#ifdef POSIX_SPAWN_SETSID
   // The window must not share the editor's session: a Ctrl+C in the terminal
   // the editor was started from would end it too.
-  flags |= POSIX_SPAWN_SETSID;
-#endif
-  ::posix_spawnattr_setflags(&attributes, flags);
-  std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  const SpawnAttributes attributes(SpawnGroup::OwnSession);
+  std::vector<char*> args = SpawnArguments(argv);
   pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
+  const int error = ::posix_spawn(&pid, args[0], nullptr, attributes.Get(), args.data(), environ);
   if (error != 0) {
     throw ProcessError("Не удалось открыть окно терминала \"" + argv[0] +
                        "\": " + SystemMessage(error));

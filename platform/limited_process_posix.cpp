@@ -18,6 +18,7 @@
 
 #include "platform/errors.h"
 #include "platform/limited_process.h"
+#include "platform/spawn_posix.h"
 
 extern char** environ;
 
@@ -106,22 +107,13 @@ LimitedResult RunLimited(const LimitedRun& run) {
   ::posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
   ::posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
   if (!run.workDir.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &all);
   // A session of its own: the program and everything it starts share one process
   // group that can be ended at once, and no terminal is there to wait on.
-  ::posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  const SpawnAttributes attributes(SpawnGroup::OwnSession);
   char* argv[] = {const_cast<char*>(run.program.c_str()), nullptr};
   pid_t pid = -1;
   const auto start = Clock::now();
-  const int error = ::posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv, environ);
-  ::posix_spawnattr_destroy(&attributes);
+  const int error = ::posix_spawn(&pid, run.program.c_str(), &actions, attributes.Get(), argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   outWrite.Close();
   errWrite.Close();
