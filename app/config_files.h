@@ -31,7 +31,7 @@ KeywordFile ReadKeywordFile(const std::string& path);
 
 // Writes UTF-8, every entry followed by CR LF, a UTF-8 byte-order mark only when
 // asked. Replaces the file whole (the safe write of platform/files.h).
-// Throws FileError("Unable to create file ...").
+// Throws FileError("Не удалось создать файл ...").
 void WriteKeywordFile(const std::string& path, const std::vector<std::string>& entries,
                       bool withByteOrderMark);
 

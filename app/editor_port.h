@@ -16,7 +16,7 @@ class EditorPort {
   virtual std::string Line(std::size_t index) const = 0;
   virtual void AppendLine(const std::string& line) = 0;
   // Valid indices are 0..LineCount(); LineCount() appends. Others throw
-  // platform::IndexError("Invalid stringlist index N").
+  // platform::IndexError("Недопустимый номер строки списка: N").
   virtual void InsertLine(std::size_t index, const std::string& line) = 0;
   virtual void ClearLines() = 0;
   // The text becomes the file's lines, bytes unchanged (no code-page conversion).

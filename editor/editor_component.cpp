@@ -164,7 +164,7 @@ std::size_t EditorComponent::LineCount() const {
 
 std::string EditorComponent::Line(std::size_t index) const {
   if (index >= LineCount()) {
-    throw platform::IndexError("Invalid stringlist index " + std::to_string(index));
+    throw platform::IndexError("Недопустимый номер строки списка: " + std::to_string(index));
   }
   const long line = static_cast<long>(index);
   const long start = Sci(*this, Sb::SCI_POSITIONFROMLINE, line);
@@ -179,7 +179,7 @@ void EditorComponent::AppendLine(const std::string& line) { InsertLine(LineCount
 void EditorComponent::InsertLine(std::size_t index, const std::string& line) {
   const std::size_t count = LineCount();
   if (index > count) {
-    throw platform::IndexError("Invalid stringlist index " + std::to_string(index));
+    throw platform::IndexError("Недопустимый номер строки списка: " + std::to_string(index));
   }
   const std::string piece = ToDocument(line).text;
   const long length = Sci(*this, Sb::SCI_GETLENGTH);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/captured_process.h"
+#include "platform/errno_text.h"
 #include "platform/spawn_posix.h"
 
 extern char** environ;
@@ -43,7 +44,7 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
   if (argv.empty() || argv[0].empty()) throw ToolStartError("Пустая командная строка");
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    throw ToolStartError(std::string("Не удалось создать канал: ") + std::strerror(errno));
+    throw ToolStartError("Не удалось создать канал: " + ErrnoText(errno));
   }
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -59,7 +60,7 @@ int RunCaptured(const Command& command, const std::function<void(std::string_vie
   ::close(pipeEnds[1]);
   if (error != 0) {
     ::close(pipeEnds[0]);
-    throw ToolStartError(std::strerror(error));
+    throw ToolStartError(ErrnoText(error));
   }
   const int readEnd = pipeEnds[0];
   ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) | O_NONBLOCK);

@@ -20,6 +20,7 @@
 
 #include "platform/child_process.h"
 #include "platform/console_runner/terminal_launch.h"
+#include "platform/errno_text.h"
 #include "platform/errors.h"
 #include "platform/spawn_posix.h"
 
@@ -46,7 +47,7 @@ std::string CurrentDirectory() {
   return buffer.c_str();
 }
 
-std::string SystemMessage(int error) { return std::strerror(error); }
+std::string SystemMessage(int error) { return ErrnoText(error); }
 
 // A FIFO in a private folder. The runner holds it open for writing while it
 // lives, so its end shows here however it ends (even when the window is closed).

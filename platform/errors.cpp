@@ -4,7 +4,7 @@
 namespace platform {
 
 std::string OpenFileMessage(const std::string& name, const std::string& reason) {
-  return "Unable to open file \"" + name + "\": " + reason;
+  return "Не удалось открыть файл «" + name + "»: " + reason;
 }
 
 std::string NotRegularReason() { return "не обычный файл (устройство, канал или сокет)"; }
@@ -14,7 +14,7 @@ std::string TooLargeReason(unsigned long long maxBytes) {
 }
 
 std::string CreateFileMessage(const std::string& name, const std::string& reason) {
-  return "Unable to create file \"" + name + "\": " + reason;
+  return "Не удалось создать файл «" + name + "»: " + reason;
 }
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 // A file could not be opened, created or written. Messages read
-// "Unable to open file "NAME": REASON" or "Unable to create file "NAME": REASON".
+// "Не удалось открыть файл «NAME»: REASON" or "Не удалось создать файл «NAME»: REASON".
 class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -19,7 +19,7 @@ class InOutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A string-list index outside 0..Count (message "Invalid stringlist index N").
+// A string-list index outside 0..Count (message "Недопустимый номер строки списка: N").
 class IndexError : public std::out_of_range {
  public:
   using std::out_of_range::out_of_range;
@@ -39,12 +39,12 @@ class ConsoleUnavailableError : public ProcessError {
   using ProcessError::ProcessError;
 };
 
-// "Unable to open file "NAME": REASON"
+// "Не удалось открыть файл «NAME»: REASON"
 std::string OpenFileMessage(const std::string& name, const std::string& reason);
 // The reasons ReadWholeFile gives for what it refuses to read.
 std::string NotRegularReason();
 std::string TooLargeReason(unsigned long long maxBytes);
-// "Unable to create file "NAME": REASON"
+// "Не удалось создать файл «NAME»: REASON"
 std::string CreateFileMessage(const std::string& name, const std::string& reason);
 
 }  // namespace platform

@@ -22,7 +22,7 @@ inline constexpr std::uint64_t kMaxSettingsBytes = std::uint64_t{8} << 20;
 // The whole file, bytes unchanged. Others may read it meanwhile. Only a regular
 // file is read, and opening never waits (a FIFO or a device is refused, not
 // read); a file longer than maxBytes is refused before anything is read.
-// Throws FileError("Unable to open file ...") when it cannot be read.
+// Throws FileError("Не удалось открыть файл ...") when it cannot be read.
 std::string ReadWholeFile(const std::string& name, std::uint64_t maxBytes = kMaxReadBytes);
 
 // What a name refers to (symbolic links followed), found without opening it.
@@ -39,7 +39,7 @@ FileProbe ProbeFile(const std::string& name);
 // old file's place (keeping its permissions); on any failure the old file stays
 // as it was and no temporary file is left. A read-only file or folder fails.
 // A symbolic link is followed: the link stays and its target gets the content.
-// Throws FileError("Unable to create file ...").
+// Throws FileError("Не удалось создать файл ...").
 void WriteWholeFile(const std::string& name, std::string_view bytes);
 
 // Removes the temporary files that an interrupted WriteWholeFile(name, ...) left

@@ -8,13 +8,14 @@
 #include <cstring>
 #include <random>
 
+#include "platform/errno_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
 namespace platform {
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) { return ErrnoText(err); }
 
 [[noreturn]] void ThrowCreate(const std::string& name, int err) {
   throw FileError(CreateFileMessage(name, Reason(err)));
@@ -246,14 +247,14 @@ void CreateFolders(const std::string& dir) {
 void SetCurrentDir(const std::string& dir) {
   if (dir.empty()) return;
   if (::chdir(dir.c_str()) != 0) {
-    throw InOutError("Unable to change to directory \"" + dir + "\": " + Reason(errno));
+    throw InOutError("Не удалось перейти в папку «" + dir + "»: " + Reason(errno));
   }
 }
 
 std::string CurrentDir() {
   std::string buffer(4096, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw InOutError("Unable to read the current directory: " + Reason(errno));
+    if (errno != ERANGE) throw InOutError("Не удалось узнать текущую папку: " + Reason(errno));
     buffer.resize(buffer.size() * 2);
   }
   buffer.resize(std::strlen(buffer.c_str()));

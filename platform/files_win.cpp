@@ -303,8 +303,8 @@ void CreateFolders(const std::string& dir) {
 void SetCurrentDir(const std::string& dir) {
   if (dir.empty()) return;
   if (!::SetCurrentDirectoryW(WideFromUtf8(dir).c_str())) {
-    throw InOutError("Unable to change to directory \"" + dir +
-                     "\": " + SystemErrorText(::GetLastError()));
+    throw InOutError("Не удалось перейти в папку «" + dir +
+                     "»: " + SystemErrorText(::GetLastError()));
   }
 }
 
@@ -313,7 +313,7 @@ std::string CurrentDir() {
   std::wstring path(len, L'\0');
   const DWORD got = ::GetCurrentDirectoryW(len, path.data());
   if (got == 0 || got >= len) {
-    throw InOutError("Unable to read the current directory: " + SystemErrorText(::GetLastError()));
+    throw InOutError("Не удалось узнать текущую папку: " + SystemErrorText(::GetLastError()));
   }
   path.resize(got);
   return Utf8FromWide(path);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/errno_text.h"
 #include "platform/errors.h"
 #include "platform/limited_process.h"
 #include "platform/spawn_posix.h"
@@ -49,7 +50,7 @@ class Fd {
 };
 
 [[noreturn]] void Fail(const std::string& what, int error) {
-  throw ProcessError(what + ": " + std::strerror(error));
+  throw ProcessError(what + ": " + ErrnoText(error));
 }
 
 void MakePipe(Fd& readEnd, Fd& writeEnd) {

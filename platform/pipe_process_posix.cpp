@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/errno_text.h"
 #include "platform/pipe_process.h"
 #include "platform/spawn_posix.h"
 
@@ -20,7 +21,7 @@ extern char** environ;
 namespace platform {
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return ErrnoText(error); }
 
 // A socket rather than pipes: writing to a child that has ended gives an error
 // (MSG_NOSIGNAL) instead of SIGPIPE, which would end this program.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/errno_text.h"
 #include "platform/program_info.h"
 
 namespace platform {
@@ -14,8 +15,8 @@ std::string ExecutablePath() {
   for (;;) {
     const ssize_t len = ::readlink("/proc/self/exe", path.data(), path.size());
     if (len < 0) {
-      throw std::runtime_error(std::string("Unable to find the program's own path: ") +
-                               std::strerror(errno));
+      throw std::runtime_error(std::string("Не удалось узнать, где лежит сама программа: ") +
+                               ErrnoText(errno));
     }
     if (static_cast<std::size_t>(len) < path.size()) {
       path.resize(static_cast<std::size_t>(len));

@@ -15,7 +15,7 @@ std::string ExecutablePath() {
   for (;;) {
     const DWORD len = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (len == 0) {
-      throw std::runtime_error("Unable to find the program's own path: " +
+      throw std::runtime_error("Не удалось узнать, где лежит сама программа: " +
                                SystemErrorText(::GetLastError()));
     }
     // A full buffer may be a cut name: try a larger one.

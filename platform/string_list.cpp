@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 [[noreturn]] void ThrowIndex(std::size_t index) {
-  throw IndexError("Invalid stringlist index " + std::to_string(index));
+  throw IndexError("Недопустимый номер строки списка: " + std::to_string(index));
 }
 
 }  // namespace

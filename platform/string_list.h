@@ -15,7 +15,7 @@ class StringList {
 
   std::size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
-  // Throws IndexError("Invalid stringlist index N") outside 0..Count()-1.
+  // Throws IndexError("Недопустимый номер строки списка: N") outside 0..Count()-1.
   const std::string& At(std::size_t index) const;
   const std::vector<std::string>& Lines() const { return lines_; }
   std::vector<std::string>& Lines() { return lines_; }
@@ -32,10 +32,10 @@ class StringList {
   void SetText(std::string_view text);
 
   // Reads the whole file (bytes unchanged) and splits it as SetText does.
-  // Throws FileError("Unable to open file ...") when it cannot be read.
+  // Throws FileError("Не удалось открыть файл ...") when it cannot be read.
   void LoadFromFile(const std::string& fileName);
   // Writes every line followed by lineEnd, replacing the file only once the new
-  // content is completely on disk. Throws FileError("Unable to create file ...").
+  // content is completely on disk. Throws FileError("Не удалось создать файл ...").
   void SaveToFile(const std::string& fileName, std::string_view lineEnd = "\r\n") const;
 
   // Splits text as SetText does, without a list.

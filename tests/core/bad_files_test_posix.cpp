@@ -38,7 +38,7 @@ int RefusedWith(const std::string& name, const std::string& reason, std::uint64_
     return 1;
   } catch (const platform::FileError& e) {
     const std::string text = e.what();
-    return text.starts_with("Unable to open file \"" + name + "\": ") &&
+    return text.starts_with("Не удалось открыть файл «" + name + "»: ") &&
                    text.find(reason) != std::string::npos
                ? 0
                : 2;

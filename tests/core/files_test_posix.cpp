@@ -70,7 +70,7 @@ TEST(ReadWholeFile, FailsWithOpenMessageNamingTheFile) {
       platform::ReadWholeFile(name);
       ADD_FAILURE() << "no error for " << name;
     } catch (const platform::FileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Unable to open file \"" + name + "\": ", 0), 0u)
+      EXPECT_EQ(std::string(e.what()).rfind("Не удалось открыть файл «" + name + "»: ", 0), 0u)
           << e.what();
     }
   }
@@ -156,7 +156,7 @@ TEST(WriteWholeFile, FailureLeavesOldFileAndNoTemporary) {
             platform::WriteWholeFile(name, kNew);
           } catch (const platform::FileError& e) {
             // The message must name the file the user asked for.
-            const std::string prefix = "Unable to create file \"" + name + "\": ";
+            const std::string prefix = "Не удалось создать файл «" + name + "»: ";
             return std::string(e.what()).rfind(prefix, 0) == 0 ? 0 : 2;
           }
           return 1;
@@ -176,7 +176,7 @@ TEST(WriteWholeFile, EmptyNameFails) {
     platform::WriteWholeFile("", "x");
     ADD_FAILURE() << "no error";
   } catch (const platform::FileError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Unable to create file \"\": ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл «»: ", 0), 0u) << e.what();
   }
 }
 
@@ -196,7 +196,7 @@ TEST(CurrentDir, SetAndReadBackAndFailWithTheFolderNamed) {
     platform::SetCurrentDir(missing);
     ADD_FAILURE() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_NE(std::string(e.what()).find("\"" + missing + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("«" + missing + "»"), std::string::npos) << e.what();
   }
   EXPECT_EQ(platform::CurrentDir(), fs::canonical(fs::path(target)).string());
   platform::SetCurrentDir(before);

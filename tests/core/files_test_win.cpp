@@ -108,7 +108,7 @@ TEST(WinFiles, FailedReplaceLeavesOldFileAndNoTemporary) {
       platform::WriteWholeFile(target, kNew);
       ADD_FAILURE() << "no error";
     } catch (const platform::FileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("Unable to create file \"" + target + "\": ", 0), 0u)
+      EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл «" + target + "»: ", 0), 0u)
           << e.what();
     }
 
@@ -197,7 +197,7 @@ TEST(WinFiles, CurrentDirectoryAndRelativeNames) {
     platform::SetCurrentDir(missing);
     ADD_FAILURE() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_NE(std::string(e.what()).find("\"" + missing + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("«" + missing + "»"), std::string::npos) << e.what();
   }
   EXPECT_EQ(platform::CurrentDir(), dir);
   platform::SetCurrentDir(before);

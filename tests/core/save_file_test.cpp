@@ -74,7 +74,7 @@ TEST_F(SaveCurrentFileTest, NoNameFailsAndNothingIsMarkedSaved) {
     SaveCurrentFile(editor);
     ADD_FAILURE() << "no error";
   } catch (const platform::FileError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Unable to create file \"\": ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("Не удалось создать файл «»: ", 0), 0u) << e.what();
   }
   EXPECT_EQ(editor.saved, 0);
   EXPECT_EQ(editor.WholeText(), "x\r\n");

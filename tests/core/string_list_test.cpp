@@ -66,9 +66,9 @@ TEST(StringList, IndicesOutsideTheListThrow) {
     std::function<void()> call;
     const char* message;
   } const cases[] = {
-      {[&] { list.At(4); }, "Invalid stringlist index 4"},
-      {[&] { list.Insert(5, "x"); }, "Invalid stringlist index 5"},
-      {[&] { StringList().At(0); }, "Invalid stringlist index 0"},
+      {[&] { list.At(4); }, "Недопустимый номер строки списка: 4"},
+      {[&] { list.Insert(5, "x"); }, "Недопустимый номер строки списка: 5"},
+      {[&] { StringList().At(0); }, "Недопустимый номер строки списка: 0"},
   };
   for (const auto& c : cases) {
     try {

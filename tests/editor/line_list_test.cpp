@@ -96,9 +96,9 @@ TEST_F(EditorTest, OutOfRangeIndexIsRefusedAndChangesNothing) {
     std::size_t index;
     const char* message;
   } cases[] = {
-      {"", 1, "Invalid stringlist index 1"},
-      {"a\r\nb\r\n", 3, "Invalid stringlist index 3"},
-      {"a\r\nb\r\n", 1000000, "Invalid stringlist index 1000000"},
+      {"", 1, "Недопустимый номер строки списка: 1"},
+      {"a\r\nb\r\n", 3, "Недопустимый номер строки списка: 3"},
+      {"a\r\nb\r\n", 1000000, "Недопустимый номер строки списка: 1000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

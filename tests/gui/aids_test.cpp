@@ -245,7 +245,7 @@ TEST_F(AidsTest, ConsoleHoldLinesInAnEmptyEditorReportTheIndexError) {
   TForm1& form = Start();
   form.Action(QStringLiteral("MenuItem12"))->trigger();
   ASSERT_EQ(ui_.errorReports.size(), 1u);
-  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Invalid stringlist index 1.")));
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Недопустимый номер строки списка: 1.")));
   EXPECT_EQ(form.SynEdit1->LineCount(), 0u);
 }
 

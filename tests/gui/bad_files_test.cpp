@@ -117,7 +117,7 @@ TEST_F(BadFilesTest, UnreadableFileIsReportedAtStartAndNeverOverwrittenWithoutAQ
   MakeUnreadable(file);
   TForm1& form = Start({file});
   ASSERT_EQ(ui_.errorReports.size(), 1u) << "start-up reports a file it cannot show";
-  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Не удалось открыть файл")));
 
   form.SynEdit1->SetWholeText("x");
   form.Action(QStringLiteral("MenuItem21"))->trigger();  // Ctrl+S

@@ -98,7 +98,7 @@ TEST_F(FilesTest, OpenFailureClearsTheEditorAndReachesTheErrorReport) {
   ui_.fileAnswers.push_back(QString::fromStdString(missing));
   form.Action(QStringLiteral("MenuItem20"))->trigger();
   ASSERT_EQ(ui_.errorReports.size(), 1u);
-  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Не удалось открыть файл")));
   EXPECT_EQ(form.SynEdit1->LineCount(), 0u);
   EXPECT_EQ(AppState.CurrentFile, missing);
   EXPECT_TRUE(form.RadioButton3->isChecked());
@@ -124,7 +124,7 @@ TEST_F(FilesTest, FailedSaveReachesTheErrorReportAndKeepsTheText) {
   form.SynEdit1->SetWholeText("new");
   form.Action(QStringLiteral("MenuItem21"))->trigger();
   ASSERT_EQ(ui_.errorReports.size(), 1u);
-  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to create file")));
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Не удалось создать файл")));
   EXPECT_TRUE(form.SynEdit1->isModified());
   EXPECT_EQ(EditorLines(), std::vector<std::string>{"new"});
 }

@@ -133,7 +133,7 @@ TEST_F(StartupTest, UnreadableKeywordFileIsReportedAndTheRestOfStartUpSkipped) {
   WriteBytes(InProgram("gcc.ini"), "[System]\r\nDirGCC=/opt/mingw\r\nactiv_compil=3\r\n");
   TForm1& form = Start();
   ASSERT_EQ(ui_.errorReports.size(), 1u);
-  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
+  EXPECT_TRUE(ui_.errorReports[0].startsWith(QStringLiteral("Не удалось открыть файл")));
   EXPECT_TRUE(ui_.errorReports[0].endsWith(QStringLiteral(
       ".\n\nНажмите «OK», чтобы продолжить (данные могут быть повреждены).\n"
         "Нажмите «Прервать», чтобы завершить программу.")));

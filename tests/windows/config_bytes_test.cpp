@@ -78,7 +78,7 @@ TEST_F(ConfigBytesTest, ExitClosesTheKeywordWindowEvenWhenTheFileCannotBeRead) {
   ui.reportTakesActivation = true;
   form.Button5->click();
   ASSERT_EQ(ui.errorReports.size(), 1);
-  EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Unable to open file")));
+  EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Не удалось открыть файл")));
   EXPECT_FALSE(form.isVisible()) << "the error is reported once and the window closes";
   EXPECT_EQ(editor.completion, std::vector<std::string>{""});
 }

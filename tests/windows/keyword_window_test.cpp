@@ -245,7 +245,7 @@ TEST_F(KeywordWindowTest, FailedSaveReportsAndKeepsTheEdits) {
     }
     form.Button2->click();
     ASSERT_EQ(ui.errorReports.size(), 1);
-    EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Unable to create file")))
+    EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Не удалось создать файл")))
         << ui.errorReports[0].toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(editor.completion, Entries{"for"});
@@ -274,7 +274,7 @@ TEST_F(KeywordWindowTest, UnreadableFileReportsOnceAndKeepsTheLists) {
   ui.reportTakesActivation = true;
   SwitchAwayAndBack();
   ASSERT_EQ(ui.errorReports.size(), 1);
-  EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Unable to open file")))
+  EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Не удалось открыть файл")))
       << ui.errorReports[0].toStdString();
   Activate(form);  // back from the report: no second report
   EXPECT_EQ(ui.errorReports.size(), 1);

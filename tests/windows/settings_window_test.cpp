@@ -252,7 +252,7 @@ TEST_F(SettingsWindowTest, FailedSaveReportsAndKeepsTheWindowOpen) {
     form.Button3->click();
     RestoreProgramFolder();
     ASSERT_EQ(ui.errorReports.size(), 1);
-    EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Unable to create file")))
+    EXPECT_TRUE(ui.errorReports[0].startsWith(QStringLiteral("Не удалось создать файл")))
         << ui.errorReports[0].toStdString();
     EXPECT_TRUE(ui.errorReports[0].endsWith(QStringLiteral(
         ".\n\nНажмите «OK», чтобы продолжить (данные могут быть повреждены).\n"
