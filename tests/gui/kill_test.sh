@@ -87,10 +87,15 @@ rm -rf "$recovery"
 cp "$work/base" "$file"
 start
 xdotool key --delay 20 U N S A V E D
-sleep 5  # past the quiet time after typing
+# The copy is written a few seconds after typing stops, on a thread of its own; on a busy
+# machine its flush takes a while longer, so wait for it (with a bound) rather than a fixed time.
+for _ in $(seq 300); do
+  compgen -G "$recovery/*.recovery" >/dev/null && break
+  sleep 0.1
+done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
-ls "$recovery"/*.recovery >/dev/null 2>&1 || fail "no recovery copy after typing"
+compgen -G "$recovery/*.recovery" >/dev/null || fail "no recovery copy after typing"
 cmp -s "$file" "$work/base" || fail "the file changed without a save"
 
 "$program" "$file" >/dev/null 2>&1 &
