@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/os_values.h"
+
 namespace {
 
 using buildtools::LogLine;
@@ -117,26 +119,30 @@ TEST(BuildLogTest, AToolFailingSilentlyStillCountsAsAnError) {
 }
 
 TEST(BuildLogTest, TheExitCodeAloneDecidesWhetherTheProgramWasBuilt) {
+  // How a crash ends a tool: a signal on Linux, an NTSTATUS code (or 3 for abort) on Windows.
+  const bool windows = platform::NativeValues().osTag == "win";
+  const int memoryCrash = windows ? static_cast<int>(0xC0000005u) : 128 + 11;
+  const int abortCrash = windows ? 3 : 128 + 6;
   const struct {
     const char* output;
     int exitCode;
     bool built;
     int errors;
-    const char* failure;  // the editor's own line, or ""
+    const char* failure;  // how the editor's own line starts, or "" for none
+    const char* explains;  // what it also says, or ""
   } cases[] = {
       // "error:" printed, exit 0: built, the message still counted and shown
-      {"p.cpp:1:1: error: odd\n", 0, true, 1, ""},
+      {"p.cpp:1:1: error: odd\n", 0, true, 1, "", ""},
       // exit 1 without an error line: not built, the code told
-      {"p.cpp:1:1: warning: w\n", 1, false, 1, "«g++» завершилась с кодом 1."},
-      {"", 1, false, 1, "«g++» завершилась с кодом 1."},
+      {"p.cpp:1:1: warning: w\n", 1, false, 1, "«g++» завершилась с кодом 1.", ""},
+      {"", 1, false, 1, "«g++» завершилась с кодом 1.", ""},
       // exit 1 with its error: the error says it all
-      {"p.cpp:1:1: error: e\n", 1, false, 1, ""},
-      // ended by SIGSEGV (128 + 11): the crash explained, whatever it printed
-      {"p.cpp:1:1: error: e\n", 139, false, 2,
-       "«g++» завершилась аварийно (SIGSEGV): программа обратилась к памяти, которая ей не "
-       "принадлежит. Это сбой самого инструмента, а не ошибка в вашей программе: попробуйте "
-       "собрать ещё раз."},
-      {"", 134, false, 1, "«g++» завершилась аварийно (SIGABRT)"},
+      {"p.cpp:1:1: error: e\n", 1, false, 1, "", ""},
+      // a crash: explained, whatever the tool printed
+      {"p.cpp:1:1: error: e\n", memoryCrash, false, 2, "«g++» завершилась аварийно (",
+       "программа обратилась к памяти, которая ей не принадлежит. Это сбой самого инструмента, а "
+       "не ошибка в вашей программе: попробуйте собрать ещё раз."},
+      {"", abortCrash, false, 1, "«g++» завершилась аварийно (", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.output) + " exit " + std::to_string(c.exitCode));
@@ -153,6 +159,7 @@ TEST(BuildLogTest, TheExitCodeAloneDecidesWhetherTheProgramWasBuilt) {
     if (*c.failure == 0) {
       EXPECT_EQ(failure, "");
     }
+    EXPECT_NE(failure.find(c.explains), std::string::npos) << failure;
     EXPECT_EQ(run.lines.back().text.rfind(c.built ? "Готово" : "Ошибок", 0), 0u);
   }
 }

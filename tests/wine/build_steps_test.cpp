@@ -137,7 +137,7 @@ TEST_F(BuildStepsTest, StartFailuresAndTheHeaderKind) {
   EXPECT_TRUE(platform::FileExists(SourcePath("Привет мир.cpp")));  // saved before
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].kind, buildtools::LogLineKind::Failure);
-  EXPECT_NE(lines[1].text.find("Искали в папке компилятора: " + sourceDir_ + "\\\\bin\\"),
+  EXPECT_NE(lines[1].text.find("Искали в папке компилятора: " + sourceDir_ + "\\bin\\"),
             std::string::npos)
       << lines[1].text;
 
