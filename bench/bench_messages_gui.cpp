@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/no_dialogs.h"
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/ui_seam.h"
@@ -26,23 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Answers every dialog at once, so nothing waits for a person.
-class NoDialogs : public UiSeam {
- public:
-  std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QString> ExistingDirectory(QWidget*) override { return {}; }
-  void Message(QWidget*, const QString&) override {}
-  ErrorReportChoice ErrorReport(QWidget*, const QString&) override { return ErrorReportChoice::Ok; }
-  SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
-    return SaveQuestionChoice::Discard;
-  }
-  bool ConfirmLossySave(QWidget*, const QString&) override { return true; }
-  ExternalChangeChoice AskExternalChange(QWidget*, const QString&, bool) override {
-    return ExternalChangeChoice::Keep;
-  }
-  std::optional<int> AskLineNumber(QWidget*, int, int) override { return {}; }
-};
 
 // A stand-in compiler: prints what `write` makes in pipe-sized chunks, then fails.
 // Notes when it ended.

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/config_files.h"
 #include "app/recovery.h"
+#include "bench/no_dialogs.h"
 #include "bench/sample_source.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
@@ -147,23 +148,6 @@ std::string UseRecoveryFolder(int folderCase) {
   return folder;
 }
 
-// The copies' list is left at once for later, as a pupil who closes it would.
-class NoDialogs : public UiSeam {
- public:
-  std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QString> SaveFileName(QWidget*, const FileDialogRequest&) override { return {}; }
-  std::optional<QString> ExistingDirectory(QWidget*) override { return {}; }
-  void Message(QWidget*, const QString&) override {}
-  ErrorReportChoice ErrorReport(QWidget*, const QString&) override { return ErrorReportChoice::Ok; }
-  SaveQuestionChoice AskSaveChanges(QWidget*, const QString&) override {
-    return SaveQuestionChoice::Discard;
-  }
-  bool ConfirmLossySave(QWidget*, const QString&) override { return true; }
-  ExternalChangeChoice AskExternalChange(QWidget*, const QString&, bool) override {
-    return ExternalChangeChoice::Keep;
-  }
-  std::optional<int> AskLineNumber(QWidget*, int, int) override { return {}; }
-};
 
 // The scan alone: the folder read once, each file told apart by its first bytes.
 void BM_RecoveryFolderScan(benchmark::State& state) {
