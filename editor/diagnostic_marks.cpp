@@ -14,8 +14,8 @@ namespace diagnostic_marks {
 namespace {
 
 // Numbers above those of the other editor parts (editor_ids.h).
-constexpr int kErrorMarker = 13;
-constexpr int kWarningMarker = 14;
+constexpr int kErrorMarker = 14;  // drawn over a warning on the same line
+constexpr int kWarningMarker = 13;
 constexpr int kErrorIndicator = 9;
 constexpr int kWarningIndicator = 10;
 

@@ -78,8 +78,8 @@ class CompilerMessagesTest : public testsupport::MainWindowTest {
   testsupport::RecordingTools tools_{&processLog_};
 };
 
-constexpr int kErrorMarker = 13;
-constexpr int kWarningMarker = 14;
+constexpr int kErrorMarker = 14;
+constexpr int kWarningMarker = 13;
 
 TEST_F(CompilerMessagesTest, AFailingBuildShowsItsLinesCountsAndHintsInThePanel) {
   TForm1& form = StartWith("prog.cpp", kProgram);
