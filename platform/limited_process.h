@@ -2,6 +2,7 @@
 // whole tree ended.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,9 @@ struct LimitedRun {
       stdinFile;  // its standard input, read to the end and then end of file; empty: no input
   std::uint32_t timeLimitMs = 2000;                   // wall clock
   std::uint64_t outputCap = std::uint64_t{16} << 20;  // standard output and error together
+  // When set and it becomes true, the program is ended as at the time limit
+  // (within a few hundredths of a second) and the result says Cancelled.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct LimitedResult {
@@ -23,6 +27,7 @@ struct LimitedResult {
     Ended,      // the program ended by itself; `end` tells how
     TimeLimit,  // still running at the time limit
     OutputCap,  // wrote more than the cap (Linux: also into one file)
+    Cancelled,  // ended because the caller asked
   };
   Stop stop = Stop::Ended;
   ProgramEnd end;      // how the program ended, when stop is Ended
@@ -41,7 +46,8 @@ struct LimitedResult {
 // end never blocks); standard output and error go into the result. The program
 // gets no terminal to read from: a Linux child starts a session of its own
 // without one; a Windows child gets a console without a window.
-// When the program ends, hits the time limit or writes past the cap, every
+// When the program ends, hits the time limit, writes past the cap or is
+// cancelled, every
 // process it started is ended too (Linux: its process group and session;
 // Windows: a job object that kills its members when closed), so nothing it
 // started stays running. A child that deliberately leaves its session (Linux)

@@ -27,6 +27,7 @@ namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kCancelPollMs = 20;
 
 class Fd {
  public:
@@ -144,8 +145,14 @@ LimitedResult RunLimited(const LimitedRun& run) {
       result.stop = LimitedResult::Stop::TimeLimit;
       break;
     }
+    if (run.cancel != nullptr && run.cancel->load()) {
+      result.stop = LimitedResult::Stop::Cancelled;
+      break;
+    }
     int timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     if (exitFd.get() < 0) timeout = std::min(timeout, 2);
+    // The cancel flag is looked at this often.
+    if (run.cancel != nullptr) timeout = std::min(timeout, kCancelPollMs);
     pollfd fds[3];
     nfds_t count = 0;
     int outAt = -1, errAt = -1, exitAt = -1;

@@ -2,6 +2,7 @@
 // its pipes.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -99,7 +100,6 @@ LimitedResult RunLimited(const LimitedRun& run) {
   std::wstring line = L"\"" + program + L"\"";
   const std::wstring dir = WideFromUtf8(run.workDir);
   PROCESS_INFORMATION info{};
-  const auto start = Clock::now();
   // A console without a window: the program and the tools it may start
   // (system("pause")) never open one on the pupil's screen. Suspended until it
   // is in the job, so that nothing it starts escapes.
@@ -113,6 +113,9 @@ LimitedResult RunLimited(const LimitedRun& run) {
     ::TerminateProcess(process.h, 1);
     Fail("Не удалось поместить программу в объект задания");
   }
+  // The clock starts here: creating the process is where a virus scanner looks
+  // at a program it has not seen, and a fresh build is always that.
+  const auto start = Clock::now();
   ::ResumeThread(thread.h);
   outWrite.Close();
   errWrite.Close();
@@ -123,10 +126,28 @@ LimitedResult RunLimited(const LimitedRun& run) {
   std::thread outThread(Reader{outRead.h, &result.output, &total, run.outputCap, capHit.h});
   std::thread errThread(Reader{errRead.h, &result.errors, &total, run.outputCap, capHit.h});
   HANDLE waitFor[2] = {process.h, capHit.h};
-  const DWORD waited = ::WaitForMultipleObjects(2, waitFor, FALSE, run.timeLimitMs);
+  // Waits in slices when the caller may cancel, so that the flag is seen soon.
+  const auto deadline = start + std::chrono::milliseconds(run.timeLimitMs);
+  DWORD waited = WAIT_TIMEOUT;
+  bool cancelled = false;
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    DWORD slice = static_cast<DWORD>(left);
+    if (run.cancel != nullptr) slice = std::min<DWORD>(slice, 20);
+    waited = ::WaitForMultipleObjects(2, waitFor, FALSE, slice);
+    if (waited != WAIT_TIMEOUT) break;
+    if (run.cancel != nullptr && run.cancel->load()) {
+      cancelled = true;
+      break;
+    }
+  }
   result.wallMs = Ms(Clock::now() - start);
   if (waited == WAIT_OBJECT_0 + 1) {
     result.stop = LimitedResult::Stop::OutputCap;
+  } else if (cancelled) {
+    result.stop = LimitedResult::Stop::Cancelled;
   } else if (waited != WAIT_OBJECT_0) {
     result.stop = LimitedResult::Stop::TimeLimit;
   }

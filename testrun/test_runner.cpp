@@ -152,6 +152,10 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
         "программа вывела больше " + std::to_string(kOutputCap >> 20) + " МБ и была остановлена";
     return r;
   }
+  if (run.stop == Stop::Cancelled) {
+    r.verdict = Verdict::Stopped;
+    return r;
+  }
   if (run.stop == Stop::TimeLimit) {
     r.verdict = Verdict::TimeLimit;
     r.detail = "ограничение " + Seconds(settings.timeLimitMs);
@@ -183,7 +187,7 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
 }
 
 TestResult RunTest(const std::string& program, const TestFiles& test,
-                   const TestSettings& settings) {
+                   const TestSettings& settings, const std::atomic<bool>* cancel) {
   std::string problem;
   const auto input = ReadTestFile(test.input, ".in", test.number, problem);
   if (!input) return BadTest(test, problem);
@@ -202,6 +206,7 @@ TestResult RunTest(const std::string& program, const TestFiles& test,
     run.stdinFile = scratch.InputFile();
     run.timeLimitMs = settings.timeLimitMs;
     run.outputCap = kOutputCap;
+    run.cancel = cancel;
     platform::LimitedResult ran = platform::RunLimited(run);
     std::optional<std::string> outputFile;
     const std::string outputName = scratch.WorkFile("output.txt");
@@ -247,8 +252,9 @@ std::vector<TestResult> RunTests(const std::string& program, const std::vector<T
   std::vector<TestResult> results;
   for (const auto& test : tests) {
     if (cancel != nullptr && cancel->load()) break;
-    results.push_back(RunTest(program, test, settings));
+    results.push_back(RunTest(program, test, settings, cancel));
     if (onResult) onResult(results.back());
+    if (results.back().verdict == Verdict::Stopped) break;
   }
   return results;
 }

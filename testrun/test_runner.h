@@ -25,12 +25,15 @@ inline constexpr std::uint64_t kOutputCap = std::uint64_t{16} << 20;
 // (CR LF on Windows, LF on Linux). When the program writes output.txt, that file
 // is compared instead of standard output. The time limit is wall-clock time;
 // processor time is measured too. Never throws for a bad test or a failing
-// program: those are verdicts.
-TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings);
+// program: those are verdicts. When `cancel` becomes true the program is ended
+// at once and the verdict is Stopped.
+TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings,
+                   const std::atomic<bool>* cancel = nullptr);
 
 // Runs the tests one after another, calling `onResult` after each (on the
-// calling thread). When `cancel` becomes true no further test starts. A missing
-// program gives every test "Программа не собрана".
+// calling thread). When `cancel` becomes true the running test ends as Stopped
+// and no further test starts. A missing program gives every test "Программа не
+// собрана".
 std::vector<TestResult> RunTests(const std::string& program, const std::vector<TestFiles>& tests,
                                  const TestSettings& settings,
                                  const std::function<void(const TestResult&)>& onResult = {},

@@ -30,6 +30,8 @@ std::string VerdictTitle(Verdict verdict) {
       return "Программа не собрана";
     case Verdict::BadTest:
       return "Ошибка в файлах теста";
+    case Verdict::Stopped:
+      return "Остановлено";
   }
   return {};
 }

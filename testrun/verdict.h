@@ -16,6 +16,7 @@ enum class Verdict {
   OutputLimit,   // "Превышен объём вывода"
   NotBuilt,      // "Программа не собрана"
   BadTest,       // "Ошибка в файлах теста": a test file missing or unreadable
+  Stopped,       // "Остановлено": the run was stopped during this test
 };
 
 // The verdict's name, as above.

@@ -42,6 +42,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   BuildLayout();
   designedCaption_ = windowTitle();
   InstallMessagePanel();
+  InstallTestsPanel();
   BuildMenus();
   BindCommands();
   BuildEditorAids();

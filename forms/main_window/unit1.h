@@ -27,6 +27,9 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class RecoveryKeeper;
+class QTabWidget;
+class TestRunJob;
+class TestsPanel;
 struct BuildControls;
 namespace buildtools {
 class HintTable;
@@ -101,6 +104,12 @@ class TForm1 : public QMainWindow {
   // Replaces the tools the direct compile runs (tests use stand-ins); not owned;
   // nullptr restores the real ones.
   void SetToolRunnerForTesting(platform::ToolRunner* runner);
+  // --- tests (unit1_tests.cpp)
+  void MenuItemRunTestsClick();  // Ctrl+F5 "Проверить на тестах": builds when needed, runs them all
+  void MenuItemTestsClick();     // shows the tests panel
+  // Whether a test run goes on; StopTests ends it (false when none ran).
+  bool TestsRunning() const;
+  bool StopTests();
   // --- editor aids
   void MenuItem44Click();
   void MenuItem47Click();
@@ -173,6 +182,8 @@ class TForm1 : public QMainWindow {
   QMenu* RecentMenu = nullptr;  // "Файл" -> "Недавние файлы"
   QSplitter* Splitter2 = nullptr;          // the editor over the message panel
   MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
+  QTabWidget* BottomTabs = nullptr;       // "Сообщения" and "Тесты" under the editor
+  TestsPanel* TestsPanel1 = nullptr;      // "Тесты"
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -256,4 +267,10 @@ class TForm1 : public QMainWindow {
   void StartProgram();
   // True while the tools of a build run; the window is not closed under them.
   bool buildRunning_ = false;
+  // Tests (unit1_tests.cpp).
+  void InstallTestsPanel();
+  void ShowBottomTab(int tab);
+  std::string ProgramFileOf(int cut) const;
+  void RunTestInConsole(int index);
+  TestRunJob* testJob_ = nullptr;  // the run going on, a child of the window
 };

@@ -91,8 +91,9 @@ void TForm1::MenuItemStopBuildClick() {
 }
 
 void TForm1::MenuItemStopProgramClick() {
+  const bool tests = StopTests();
   if (!Process().AnyRunning()) {
-    SetStatus("Нет запущенной программы.");
+    SetStatus(tests ? "Проверка на тестах остановлена." : "Нет запущенной программы.");
     return;
   }
   Process().StopAll();

@@ -70,6 +70,7 @@ void TForm1::SetToolRunnerForTesting(platform::ToolRunner* runner) { toolRunner_
 
 void TForm1::MenuItemMessagesClick() {
   MessagePanel1->show();
+  ShowBottomTab(0);
   MessagePanel1->List()->setFocus();
 }
 
@@ -104,6 +105,7 @@ void TForm1::MenuItemNextMessageClick() {
   const int row = FreshOrNextMessageRow(1);
   if (row < 0) return;
   MessagePanel1->show();
+  ShowBottomTab(0);
   MessagePanel1->SetCurrentRow(row);
   JumpToMessage(row);
 }
@@ -112,6 +114,7 @@ void TForm1::MenuItemPreviousMessageClick() {
   const int row = FreshOrNextMessageRow(-1);
   if (row < 0) return;
   MessagePanel1->show();
+  ShowBottomTab(0);
   MessagePanel1->SetCurrentRow(row);
   JumpToMessage(row);
 }
@@ -125,6 +128,7 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   diagnostic_marks::ClearAll(*SynEdit1);
   MessagePanel1->Clear();
   MessagePanel1->show();
+  ShowBottomTab(0);
   if (!hintNotice.empty()) {
     buildtools::LogLine notice;
     notice.kind = buildtools::LogLineKind::Failure;
@@ -231,6 +235,7 @@ void TForm1::ShowBuildRefusal(const std::string& text) {
   line.text = text;
   MessagePanel1->Append(std::move(line), {});
   MessagePanel1->show();
+  ShowBottomTab(0);
 }
 
 bool TForm1::EnsureSourceNamed() {

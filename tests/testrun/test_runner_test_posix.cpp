@@ -248,6 +248,22 @@ TEST_F(RunnerTest, UnreadableAndHugeTestFiles) {
   EXPECT_EQ(r.difference.expectedLine, std::string(kShownLineChars, 'x') + "…");
 }
 
+TEST_F(RunnerTest, AStopEndsTheRunningTestWithItsChildren) {
+  TestFolder folder(temp_.file("task.cpp"));
+  folder.Add({"fork wait", ""});
+  folder.Add({"sum 1 2", "3"});
+  std::atomic<bool> cancel{false};
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  const auto results = RunTests(Program(), folder.List(), {60000, {}}, {}, &cancel);
+  stopper.join();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Text(), "Остановлено");
+  EXPECT_TRUE(Gone(std::stoi(results[0].output)));
+}
+
 TEST_F(RunnerTest, ACancelledRunStartsNoFurtherTest) {
   TestFolder folder(temp_.file("task.cpp"));
   folder.Add({"sum 1 1", "2"});

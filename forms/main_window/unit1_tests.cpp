@@ -1,0 +1,197 @@
+// The main window's tests: the "Сообщения" / "Тесты" tabs under the editor, and checking the
+// program against its tests (Ctrl+F5) with a build first when the text changed.
+#include <QAction>
+#include <QEvent>
+#include <QListView>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "app/app_state.h"
+#include "buildtools/build_lines.h"
+#include "buildtools/build_steps.h"
+#include "editor/editor_component.h"
+#include "forms/main_window/unit1.h"
+#include "forms/panels/message_panel.h"
+#include "forms/panels/tests_panel.h"
+#include "forms/services/command_runner.h"
+#include "forms/services/hold_option.h"
+#include "forms/services/test_run_job.h"
+#include "platform/os_values.h"
+#include "platform/path_rules.h"
+
+namespace {
+
+constexpr int kMessagesTab = 0;
+constexpr int kTestsTab = 1;
+constexpr const char* kTabKey = "Panels/BottomTab";
+
+// Calls `shown` or `hidden` when the watched widget itself is shown or hidden
+// (not when its page is switched away).
+class ShowHideWatch : public QObject {
+ public:
+  ShowHideWatch(QWidget* watched, std::function<void()> shown, std::function<void()> hidden)
+      : QObject(watched), shown_(std::move(shown)), hidden_(std::move(hidden)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent) shown_();
+    if (event->type() == QEvent::HideToParent) hidden_();
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_, hidden_;
+};
+
+int RememberedTab() {
+  const QSettings settings(UserOptionsFile(), QSettings::IniFormat);
+  return settings.value(QLatin1String(kTabKey), kMessagesTab).toInt() == kTestsTab ? kTestsTab
+                                                                                  : kMessagesTab;
+}
+
+void RememberTab(int tab) {
+  QSettings settings(UserOptionsFile(), QSettings::IniFormat);
+  settings.setValue(QLatin1String(kTabKey), tab);
+}
+
+}  // namespace
+
+void TForm1::InstallTestsPanel() {
+  const int at = Splitter2->indexOf(MessagePanel1);
+  BottomTabs = new QTabWidget();
+  BottomTabs->setObjectName(QStringLiteral("BottomTabs"));
+  BottomTabs->setDocumentMode(true);
+  auto* messagesPage = new QWidget(BottomTabs);
+  auto* messagesLayout = new QVBoxLayout(messagesPage);
+  messagesLayout->setContentsMargins(0, 0, 0, 0);
+  messagesLayout->addWidget(MessagePanel1);  // takes it out of the splitter
+  messagesLayout->addStretch(0);
+  BottomTabs->addTab(messagesPage, QStringLiteral("Сообщения"));
+  TestsPanel1 = new TestsPanel(BottomTabs);
+  TestsPanel1->SetTextFont(MessagePanel1->List()->font());
+  BottomTabs->addTab(TestsPanel1, QStringLiteral("Тесты"));
+  auto* close = new QToolButton(BottomTabs);
+  close->setObjectName(QStringLiteral("BottomTabsClose"));
+  close->setText(QStringLiteral("×"));
+  close->setAutoRaise(true);
+  close->setToolTip(QStringLiteral("Скрыть панель"));
+  BottomTabs->setCornerWidget(close, Qt::TopRightCorner);
+  Splitter2->insertWidget(at, BottomTabs);
+  Splitter2->setStretchFactor(at, 1);
+
+  connect(close, &QToolButton::clicked, this, [this] {
+    BottomTabs->hide();
+    SynEdit1->setFocus();
+  });
+  // The message panel shows itself for a build and hides on its own close button;
+  // the tabs follow it while its tab is the current one.
+  new ShowHideWatch(
+      MessagePanel1, [this] { ShowBottomTab(kMessagesTab); },
+      [this] {
+        if (BottomTabs->currentIndex() == kMessagesTab) BottomTabs->hide();
+      });
+  connect(BottomTabs->tabBar(), &QTabBar::tabBarClicked, this, [](int tab) {
+    if (tab >= 0) RememberTab(tab);
+  });
+  connect(BottomTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (tab == kTestsTab) RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
+  });
+  // The caption follows the current file: so do the tests shown.
+  connect(this, &QWidget::windowTitleChanged, this, [this] {
+    RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
+  });
+  connect(TestsPanel1, &TestsPanel::RunRequested, this,
+          [this] { RunGuarded(this, [this] { MenuItemRunTestsClick(); }); });
+  connect(TestsPanel1, &TestsPanel::StopRequested, this, [this] { StopTests(); });
+  connect(TestsPanel1, &TestsPanel::RunInConsoleRequested, this,
+          [this](int index) { RunGuarded(this, [this, index] { RunTestInConsole(index); }); });
+
+  if (RememberedTab() == kTestsTab) {
+    BottomTabs->setCurrentIndex(kTestsTab);
+  } else {
+    BottomTabs->setCurrentIndex(kMessagesTab);
+    BottomTabs->hide();  // until the first build, as the message panel
+  }
+}
+
+void TForm1::ShowBottomTab(int tab) {
+  BottomTabs->show();
+  BottomTabs->setCurrentIndex(tab);
+}
+
+void TForm1::MenuItemTestsClick() {
+  ShowBottomTab(kTestsTab);
+  TestsPanel1->SetSource(AppState.CurrentFile);
+  TestsPanel1->setFocus();
+}
+
+bool TForm1::TestsRunning() const { return testJob_ != nullptr; }
+
+bool TForm1::StopTests() {
+  if (testJob_ == nullptr) return false;
+  testJob_->Stop();
+  return true;
+}
+
+std::string TForm1::ProgramFileOf(int cut) const {
+  const auto& os = platform::NativeValues();
+  std::string program = buildtools::OutputNameOf(
+      buildtools::StemOf(buildtools::SourceNameOf(AppState.CurrentFile, os), cut), os);
+  const std::string dir = platform::DirectoryPart(AppState.CurrentFile, os.pathStyle);
+  return dir.empty() ? program : dir + os.pathDelim + program;
+}
+
+void TForm1::MenuItemRunTestsClick() {
+  if (buildRunning_ || testJob_ != nullptr) return;
+  ShowBottomTab(kTestsTab);
+  if (RadioButton3->isChecked()) {
+    SetStatus("Заголовочный файл не проверяется на тестах: выберите C или C++.");
+    return;
+  }
+  if (AppState.CurrentFile.empty() && !EnsureSourceNamed()) return;
+  TestsPanel1->SetSource(AppState.CurrentFile);
+  TestsPanel1->Flush();
+  const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
+  if (tests.empty()) {
+    SetStatus("Тестов нет: добавьте их в панели «Тесты».");
+    return;
+  }
+  const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
+  if (!ProgramOnDiskFor(kind).exists || ProgramIsStale(CutOf(kind))) {
+    SpeedButton1Click();
+    if (!lastBuildSucceeded_) {
+      TestsPanel1->ShowNotBuilt();
+      return;
+    }
+    ShowBottomTab(kTestsTab);
+  }
+  TestsPanel1->StartRun(static_cast<int>(tests.size()));
+  SetStatus("Проверка на тестах...");
+  testJob_ = new TestRunJob(
+      ProgramFileOf(CutOf(kind)), tests, TestsPanel1->Settings(),
+      [this](const testrun::TestResult& result) { TestsPanel1->ShowResult(result); },
+      [this] {
+        testJob_->deleteLater();
+        testJob_ = nullptr;
+        TestsPanel1->FinishRun();
+        SetStatus(TestsPanel1->SummaryText().toStdString());
+      },
+      this);
+}
+
+void TForm1::RunTestInConsole(int index) {
+  const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
+  if (index < 0 || index >= static_cast<int>(tests.size())) return;
+  TestsPanel1->Flush();
+  SetStatus("Ввод теста " + std::to_string(index + 1) +
+            " нужно набрать в консоли: программа запускается как по F5.");
+  SpeedButton2Click();
+}
