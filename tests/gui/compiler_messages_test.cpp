@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -202,9 +203,11 @@ TEST_F(CompilerMessagesTest, ThePanelClosesWithItsButtonOrEscapeAndComesBackFrom
   EXPECT_TRUE(form.MessagePanel1->isVisible());
   form.MessagePanel1->findChild<QToolButton*>(QStringLiteral("MessagePanelClose"))->click();
   EXPECT_FALSE(form.MessagePanel1->isVisible());
-  // Resizable: the panel lies in a splitter under the editor.
+  // Resizable: the panel lies in a splitter under the editor, on the first of the tabs there.
   EXPECT_EQ(form.Splitter2->widget(0), form.SynEdit1);
-  EXPECT_EQ(form.Splitter2->widget(1), form.MessagePanel1);
+  EXPECT_EQ(form.Splitter2->widget(1), form.BottomTabs);
+  EXPECT_TRUE(form.BottomTabs->widget(0)->isAncestorOf(form.MessagePanel1));
+  EXPECT_FALSE(form.BottomTabs->isVisible());  // the tabs go with the panel
 }
 
 TEST_F(CompilerMessagesTest, WithCOnProgCppNoBuildOrScriptTouchesProgC) {

@@ -129,6 +129,9 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItemMessages", "Сообщения компилятора"},
               {"MenuItemNextMessage", "Следующее сообщение"},
               {"MenuItemPreviousMessage", "Предыдущее сообщение"},
+              {"SeparatorTests", "-"},
+              {"MenuItemRunTests", "Проверить на тестах"},
+              {"MenuItemTests", "Тесты"},
               {"SeparatorHoldAfterRun", "-"},
               {"MenuItemHoldAfterRun", "Ждать клавишу после завершения программы"},
               {"MenuItemCompilerWarnings", "Предупреждения компилятора"}});

@@ -81,6 +81,15 @@ class TestsPanelTest : public testsupport::MainWindowTest {
     form_->Action(QStringLiteral("MenuItemRunTests"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!form_->TestsRunning(), 60000);
   }
+  // Ctrl+F5 in the editor, as a pupil presses it.
+  void PressCtrlF5AndWait() {
+    form_->show();
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+    form_->SynEdit1->setFocus();
+    QTest::keyClick(form_->SynEdit1, Qt::Key_F5, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->TestsRunning(), 60000);
+  }
 
   std::string source_;
   TestsPanel* panel_ = nullptr;
@@ -94,7 +103,7 @@ TEST_F(TestsPanelTest, ThreeTestsOneFailingShowTheSummaryAndTheFirstDifference) 
   AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
   ASSERT_EQ(panel_->TestCount(), 3);
 
-  RunAndWait();
+  PressCtrlF5AndWait();
   EXPECT_TRUE(form.BottomTabs->isVisibleTo(&form));
   EXPECT_EQ(form.BottomTabs->currentWidget(), panel_);
   const QString summary = panel_->SummaryText();
