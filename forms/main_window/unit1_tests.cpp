@@ -1,6 +1,9 @@
 // The main window's tests: the "Сообщения" / "Тесты" tabs under the editor, and checking the
 // program against its tests (Ctrl+F5) with a build first when the text changed.
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QEvent>
 #include <QListView>
 #include <QRadioButton>
@@ -187,11 +190,17 @@ void TForm1::MenuItemRunTestsClick() {
       this);
 }
 
+// The program starts as F5 starts it; the console is the pupil's to type in, so
+// the test's input waits on the clipboard to be pasted there.
 void TForm1::RunTestInConsole(int index) {
+  TestsPanel1->Flush();
   const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
   if (index < 0 || index >= static_cast<int>(tests.size())) return;
-  TestsPanel1->Flush();
-  SetStatus("Ввод теста " + std::to_string(index + 1) +
-            " нужно набрать в консоли: программа запускается как по F5.");
+  if (RadioButton3->isChecked()) return;
+  QGuiApplication::clipboard()->setText(TestsPanel1->InputEdit()->toPlainText());
   SpeedButton2Click();
+  const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
+  if (!ProgramOnDiskFor(kind).exists) return;  // the status bar says it is missing
+  SetStatus("Программа запущена. Ввод теста " + std::to_string(index + 1) +
+            " скопирован: вставьте его в консоль.");
 }

@@ -2,7 +2,9 @@
 // building and checking a real program, the verdicts, saving an output as expected, and import.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -142,6 +144,19 @@ TEST_F(TestsPanelTest, SavingTheOutputAsExpectedMakesTheTestPass) {
   RunAndWait();
   EXPECT_TRUE(panel_->SummaryText().startsWith(QStringLiteral("Пройдено 1 из 1 теста (")))
       << panel_->SummaryText().toStdString();
+}
+
+TEST_F(TestsPanelTest, ATestRunsInTheConsoleWithItsInputToPaste) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("7 8"), QStringLiteral("15"));
+  RunAndWait();
+  RecordProcesses();
+  panel_->ResultView()->RunInConsoleButton()->click();
+  ASSERT_FALSE(processLog_.empty());
+  EXPECT_EQ(processLog_.back(), "start");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("7 8"));
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Программа запущена. Ввод теста 1 скопирован: вставьте его в консоль."));
 }
 
 TEST_F(TestsPanelTest, AFailedBuildGivesEveryTestNotBuiltAndShowsTheMessages) {
