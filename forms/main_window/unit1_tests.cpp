@@ -34,24 +34,23 @@ constexpr int kMessagesTab = 0;
 constexpr int kTestsTab = 1;
 constexpr const char* kTabKey = "Panels/BottomTab";
 
-// Calls `shown` or `hidden` when the watched widget itself is shown or hidden
-// (not when its page is switched away).
-class ShowHideWatch : public QObject {
+// Calls `react` when the watched widget gets an event of the type.
+class EventWatch : public QObject {
  public:
-  ShowHideWatch(QWidget* watched, std::function<void()> shown, std::function<void()> hidden)
-      : QObject(watched), shown_(std::move(shown)), hidden_(std::move(hidden)) {
+  EventWatch(QWidget* watched, QEvent::Type type, std::function<void()> react)
+      : QObject(watched), type_(type), react_(std::move(react)) {
     watched->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::ShowToParent) shown_();
-    if (event->type() == QEvent::HideToParent) hidden_();
+    if (event->type() == type_) react_();
     return false;
   }
 
  private:
-  std::function<void()> shown_, hidden_;
+  QEvent::Type type_;
+  std::function<void()> react_;
 };
 
 int RememberedTab() {
@@ -96,11 +95,14 @@ void TForm1::InstallTestsPanel() {
   });
   // The message panel shows itself for a build and hides on its own close button;
   // the tabs follow it while its tab is the current one.
-  new ShowHideWatch(
-      MessagePanel1, [this] { ShowBottomTab(kMessagesTab); },
-      [this] {
-        if (BottomTabs->currentIndex() == kMessagesTab) BottomTabs->hide();
-      });
+  // (ShowToParent and HideToParent: the panel itself, not its page switched away.)
+  new EventWatch(MessagePanel1, QEvent::ShowToParent, [this] { ShowBottomTab(kMessagesTab); });
+  new EventWatch(MessagePanel1, QEvent::HideToParent, [this] {
+    if (BottomTabs->currentIndex() == kMessagesTab) BottomTabs->hide();
+  });
+  // The texts follow the message panel's font (its zoom included).
+  new EventWatch(MessagePanel1->List(), QEvent::FontChange,
+                 [this] { TestsPanel1->SetTextFont(MessagePanel1->List()->font()); });
   connect(BottomTabs->tabBar(), &QTabBar::tabBarClicked, this, [](int tab) {
     if (tab >= 0) RememberTab(tab);
   });

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QDoubleSpinBox>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -178,8 +179,23 @@ TEST_F(TestsPanelTest, AnEndlessLoopIsStoppedAtTheLimitAndTheOtherTestsRun) {
   EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Превышено время")));
   EXPECT_EQ(panel_->ResultOf(0)->Text(), "Превышено время: ограничение 0,30 с");
   EXPECT_EQ(panel_->ResultOf(1)->verdict, testrun::Verdict::Accepted);
-  // The limit belongs to this source's tests.
+  // The limit and the comparison belong to this source's tests, and are read back.
+  panel_->findChild<QComboBox*>(QStringLiteral("TestCompareMode"))->setCurrentIndex(2);
   EXPECT_NE(TestFile("tests.ini").find("TimeLimitMs=300"), std::string::npos);
+  EXPECT_NE(TestFile("tests.ini").find("Compare=words"), std::string::npos) << TestFile("tests.ini");
+  panel_->SetSource({});
+  panel_->SetSource(source_);
+  EXPECT_EQ(panel_->Settings().timeLimitMs, 300u);
+  EXPECT_EQ(panel_->Settings().compare.mode, testrun::CompareMode::Words);
+}
+
+TEST_F(TestsPanelTest, TheTextsFollowTheMessagePanelsFont) {
+  TForm1& form = StartWithSource();
+  QFont font = form.MessagePanel1->List()->font();
+  font.setPointSize(font.pointSize() + 7);
+  form.MessagePanel1->SetRowFont(font);
+  EXPECT_EQ(panel_->InputEdit()->font().pointSize(), font.pointSize());
+  EXPECT_EQ(panel_->ResultView()->ActualSide()->font().pointSize(), font.pointSize());
 }
 
 TEST_F(TestsPanelTest, StopEndsTheRunningTestAtOnce) {
