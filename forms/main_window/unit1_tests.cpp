@@ -2,10 +2,10 @@
 // program against its tests (Ctrl+F5) with a build first when the text changed.
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
@@ -56,7 +56,7 @@ class EventWatch : public QObject {
 int RememberedTab() {
   const QSettings settings(UserOptionsFile(), QSettings::IniFormat);
   return settings.value(QLatin1String(kTabKey), kMessagesTab).toInt() == kTestsTab ? kTestsTab
-                                                                                  : kMessagesTab;
+                                                                                   : kMessagesTab;
 }
 
 void RememberTab(int tab) {
@@ -107,12 +107,12 @@ void TForm1::InstallTestsPanel() {
     if (tab >= 0) RememberTab(tab);
   });
   connect(BottomTabs, &QTabWidget::currentChanged, this, [this](int tab) {
-    if (tab == kTestsTab) RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
+    if (tab == kTestsTab)
+      RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
   });
   // The caption follows the current file: so do the tests shown.
-  connect(this, &QWidget::windowTitleChanged, this, [this] {
-    RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
-  });
+  connect(this, &QWidget::windowTitleChanged, this,
+          [this] { RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); }); });
   connect(TestsPanel1, &TestsPanel::RunRequested, this,
           [this] { RunGuarded(this, [this] { MenuItemRunTestsClick(); }); });
   connect(TestsPanel1, &TestsPanel::StopRequested, this, [this] { StopTests(); });

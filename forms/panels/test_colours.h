@@ -11,9 +11,9 @@ class QPalette;
 // to read on the palette's base colour (a light or a dark one).
 struct TestColours {
   QColor accepted;
-  QColor failed;      // wrong answer, runtime error, output limit, bad test
+  QColor failed;  // wrong answer, runtime error, output limit, bad test
   QColor timeLimit;
-  QColor neutral;     // not built, stopped, not run yet
+  QColor neutral;        // not built, stopped, not run yet
   QColor differingLine;  // background
 
   QColor Of(testrun::Verdict verdict) const;

@@ -153,8 +153,7 @@ void TestResultView::Show(const testrun::TestResult* result, const std::string& 
               QString::fromUtf8(result->errors.substr(0, 2000)).trimmed();
     }
     verdict_->setText(text);
-    verdict_->setStyleSheet(
-        QStringLiteral("color: %1;").arg(colours.Of(result->verdict).name()));
+    verdict_->setStyleSheet(QStringLiteral("color: %1;").arg(colours.Of(result->verdict).name()));
     expected_->setPlainText(Shown(expected));
     actual_->setPlainText(Shown(result->output));
     if (result->verdict == testrun::Verdict::WrongAnswer) {

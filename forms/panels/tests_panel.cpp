@@ -208,7 +208,8 @@ void TestsPanel::SettingsEdited() {
   edited.timeLimitMs = static_cast<std::uint32_t>(std::lround(timeLimit_->value() * 1000));
   edited.compare.mode = kModes[std::max(0, mode_->currentIndex())];
   bool ok = false;
-  const double tolerance = tolerance_->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  const double tolerance =
+      tolerance_->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   if (ok && tolerance >= 0 && tolerance < 1) edited.compare.tolerance = tolerance;
   tolerance_->setVisible(edited.compare.mode == testrun::CompareMode::Numbers);
   if (edited == settings_) return;
@@ -255,8 +256,9 @@ void TestsPanel::Reload(int select) {
   if (source_.empty()) {
     note_->setText(QStringLiteral("Сохраните программу в файл: тесты хранятся рядом с ним."));
   } else if (count == 0) {
-    note_->setText(QStringLiteral("Тестов нет. «Добавить» создаёт тест: ввод программы и "
-                                  "вывод, который она должна дать."));
+    note_->setText(
+        QStringLiteral("Тестов нет. «Добавить» создаёт тест: ввод программы и "
+                       "вывод, который она должна дать."));
   } else {
     note_->clear();
   }
@@ -363,7 +365,8 @@ void TestsPanel::SaveOutputAsExpected() {
   Flush();
   folder_->WriteExpected(static_cast<std::size_t>(index), result->output);
   loading_ = true;
-  expected_->setPlainText(QString::fromUtf8(folder_->Read(static_cast<std::size_t>(index)).expected));
+  expected_->setPlainText(
+      QString::fromUtf8(folder_->Read(static_cast<std::size_t>(index)).expected));
   loading_ = false;
   results_[index].reset();
   UpdateRow(index);

@@ -4,8 +4,8 @@
 #include <QMetaObject>
 
 TestRunJob::TestRunJob(std::string program, std::vector<testrun::TestFiles> tests,
-                       testrun::TestSettings settings, ResultHandler onResult,
-                       DoneHandler onDone, QObject* parent)
+                       testrun::TestSettings settings, ResultHandler onResult, DoneHandler onDone,
+                       QObject* parent)
     : QObject(parent), onResult_(std::move(onResult)), onDone_(std::move(onDone)) {
   worker_ = std::thread([this, program = std::move(program), tests = std::move(tests), settings] {
     // A call queued to this object is dropped when the job is destroyed first.
@@ -13,7 +13,11 @@ TestRunJob::TestRunJob(std::string program, std::vector<testrun::TestFiles> test
         program, tests, settings,
         [this](const testrun::TestResult& result) {
           QMetaObject::invokeMethod(
-              this, [this, result] { if (onResult_) onResult_(result); }, Qt::QueuedConnection);
+              this,
+              [this, result] {
+                if (onResult_) onResult_(result);
+              },
+              Qt::QueuedConnection);
         },
         &cancel_);
     QMetaObject::invokeMethod(

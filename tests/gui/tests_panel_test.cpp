@@ -1,11 +1,13 @@
 // The "Тесты" panel in the real window: tests edited in place and stored beside the source, Ctrl+F5
 // building and checking a real program, the verdicts, saving an output as expected, and import.
+#include "forms/panels/tests_panel.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -23,7 +25,6 @@
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
 #include "forms/panels/test_result_view.h"
-#include "forms/panels/tests_panel.h"
 #include "forms/services/hold_option.h"
 #include "tests/gui/main_window_fixture.h"
 
@@ -110,10 +111,12 @@ TEST_F(TestsPanelTest, ThreeTestsOneFailingShowTheSummaryAndTheFirstDifference) 
   EXPECT_TRUE(form.BottomTabs->isVisibleTo(&form));
   EXPECT_EQ(form.BottomTabs->currentWidget(), panel_);
   const QString summary = panel_->SummaryText();
-  EXPECT_TRUE(summary.startsWith(QStringLiteral("Пройдено 2 из 3 тестов ("))) << summary.toStdString();
+  EXPECT_TRUE(summary.startsWith(QStringLiteral("Пройдено 2 из 3 тестов (")))
+      << summary.toStdString();
   EXPECT_TRUE(summary.endsWith(QStringLiteral(" с)"))) << summary.toStdString();
   EXPECT_EQ(form.StatusBarText(), summary);
-  EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Верно ("))) << panel_->RowText(0).toStdString();
+  EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Верно (")))
+      << panel_->RowText(0).toStdString();
   EXPECT_TRUE(panel_->RowText(0).contains(QStringLiteral("мс, процессор ")));
   EXPECT_TRUE(panel_->RowText(2).startsWith(QStringLiteral("Тест 3: Неверный ответ")));
   // The failed test is the one shown, with its first difference and both lines.
@@ -182,7 +185,8 @@ TEST_F(TestsPanelTest, AnEndlessLoopIsStoppedAtTheLimitAndTheOtherTestsRun) {
   // The limit and the comparison belong to this source's tests, and are read back.
   panel_->findChild<QComboBox*>(QStringLiteral("TestCompareMode"))->setCurrentIndex(2);
   EXPECT_NE(TestFile("tests.ini").find("TimeLimitMs=300"), std::string::npos);
-  EXPECT_NE(TestFile("tests.ini").find("Compare=words"), std::string::npos) << TestFile("tests.ini");
+  EXPECT_NE(TestFile("tests.ini").find("Compare=words"), std::string::npos)
+      << TestFile("tests.ini");
   panel_->SetSource({});
   panel_->SetSource(source_);
   EXPECT_EQ(panel_->Settings().timeLimitMs, 300u);
@@ -279,7 +283,8 @@ TEST_P(ImportLayoutTest, ImportCopiesEveryTestBytesUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ImportLayoutTest,
     ::testing::Values(
-        Layout{"in_out", {{"1.in", "1 2\n"}, {"1.out", "3\n"}, {"2.in", "5 5\r\n"}, {"2.out", "10\r\n"}}},
+        Layout{"in_out",
+               {{"1.in", "1 2\n"}, {"1.out", "3\n"}, {"2.in", "5 5\r\n"}, {"2.out", "10\r\n"}}},
         Layout{"bare_a", {{"01", "1 2\n"}, {"01.a", "3\n"}, {"02", "5 5\r\n"}, {"02.a", "10\r\n"}}},
         Layout{"in_ans",
                {{"01.in", "1 2\n"}, {"01.ans", "3\n"}, {"02.in", "5 5\r\n"}, {"02.ans", "10\r\n"}}},

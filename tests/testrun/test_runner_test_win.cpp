@@ -1,8 +1,7 @@
 // The runner on Windows with a real program (the probe built beside the tests): verdicts, the job
 // object ending the whole tree, CP866 bytes through the pipes, output.txt, the cap and stopping.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <filesystem>
@@ -20,8 +19,8 @@ using testsupport::TempDir;
 
 class WinRunnerTest : public ::testing::Test {
  protected:
-  TestResult Run(const std::string& input, const std::string& expected,
-                 TestSettings settings = {}, const std::atomic<bool>* cancel = nullptr) {
+  TestResult Run(const std::string& input, const std::string& expected, TestSettings settings = {},
+                 const std::atomic<bool>* cancel = nullptr) {
     TestFolder folder(temp_.file("task.cpp"));
     const std::size_t index = folder.Add({input, expected});
     return RunTest(VELMOR_RUNNER_PROBE, folder.List()[index], settings, cancel);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   } else if (!std::strcmp(what, "exit3")) {
     return 3;
   } else if (!std::strcmp(what, "flood")) {
-    for (;;) std::fputs("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n", stdout);
+    for (;;)
+      std::fputs("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n", stdout);
   } else if (!std::strcmp(what, "file")) {
     long long a = 0, b = 0;
     std::scanf("%lld %lld", &a, &b);
