@@ -115,7 +115,8 @@ LimitedResult RunLimited(const LimitedRun& run) {
   char* argv[] = {const_cast<char*>(run.program.c_str()), nullptr};
   pid_t pid = -1;
   const auto start = Clock::now();
-  const int error = ::posix_spawn(&pid, run.program.c_str(), &actions, attributes.Get(), argv, environ);
+  const int error =
+      ::posix_spawn(&pid, run.program.c_str(), &actions, attributes.Get(), argv, environ);
   ::posix_spawn_file_actions_destroy(&actions);
   outWrite.Close();
   errWrite.Close();

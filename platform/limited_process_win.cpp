@@ -131,8 +131,7 @@ LimitedResult RunLimited(const LimitedRun& run) {
   DWORD waited = WAIT_TIMEOUT;
   bool cancelled = false;
   while (true) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     DWORD slice = static_cast<DWORD>(left);
     if (run.cancel != nullptr) slice = std::min<DWORD>(slice, 20);
@@ -179,6 +178,16 @@ LimitedResult RunLimited(const LimitedRun& run) {
     result.cpuMs = static_cast<double>(accounting.TotalUserTime.QuadPart +
                                        accounting.TotalKernelTime.QuadPart) /
                    10000.0;
+  }
+  if (result.cpuMs == 0) {
+    // No accounting for the job (Wine keeps none): the program's own times at least.
+    FILETIME created, exited, kernel, user;
+    if (::GetProcessTimes(process.h, &created, &exited, &kernel, &user)) {
+      const auto ticks = [](const FILETIME& t) {
+        return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+      };
+      result.cpuMs = static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+    }
   }
   if (result.stop == LimitedResult::Stop::TimeLimit) {
     result.idleAtLimit = result.cpuMs * 4 < result.wallMs;

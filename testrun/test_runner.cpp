@@ -186,8 +186,8 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
   return r;
 }
 
-TestResult RunTest(const std::string& program, const TestFiles& test,
-                   const TestSettings& settings, const std::atomic<bool>* cancel) {
+TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings,
+                   const std::atomic<bool>* cancel) {
   std::string problem;
   const auto input = ReadTestFile(test.input, ".in", test.number, problem);
   if (!input) return BadTest(test, problem);

@@ -1,7 +1,8 @@
 // A pupil's program for the Windows runner tests; the first word of its input says what to do:
 // sum A B, echo (the rest of the input, bytes unchanged), loop, wait (reads more than it gets,
 // then waits for a key), crash, exit3, flood, file A B (answers in output.txt), child (starts a
-// copy of itself that runs forever and prints its process id), look (lists the current folder).
+// copy of itself that runs forever, prints its process id and signals the event
+// "velmor-runner-probe-child"; "child stay" then waits too), look (lists the current folder).
 #include <windows.h>
 
 #include <cstdio>
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     int c;
     while ((c = std::getchar()) != EOF) std::putchar(c);
   } else if (!std::strcmp(what, "loop")) {
-    for (volatile unsigned long i = 0;; ++i) {
-    }
+    volatile unsigned long i = 0;
+    for (;;) i = i + 1;
   } else if (!std::strcmp(what, "wait")) {
     int x = 0;
     if (std::scanf("%d", &x) != 1) ::Sleep(INFINITE);
@@ -47,8 +48,9 @@ int main(int argc, char** argv) {
   } else if (!std::strcmp(what, "exit3")) {
     return 3;
   } else if (!std::strcmp(what, "flood")) {
-    for (;;)
-      std::fputs("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n", stdout);
+    static char block[1 << 16];
+    std::memset(block, 'x', sizeof block);
+    for (;;) std::fwrite(block, 1, sizeof block, stdout);
   } else if (!std::strcmp(what, "file")) {
     long long a = 0, b = 0;
     std::scanf("%lld %lld", &a, &b);
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%lu\n", static_cast<unsigned long>(info.dwProcessId));
     std::fflush(stdout);
+    // Tells a waiting test that the child runs and its number is out.
+    HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, L"Local\\velmor-runner-probe-child");
+    if (started != nullptr) ::SetEvent(started);
     char more[32] = "";
     if (std::scanf("%31s", more) == 1 && !std::strcmp(more, "stay")) ::Sleep(INFINITE);
   } else if (!std::strcmp(what, "look")) {
