@@ -36,8 +36,8 @@ struct LimitedResult {
   double wallMs = 0;   // from start to its end (or to the limit)
   double cpuMs = 0;    // processor time, user and system
   // At the time limit the program was waiting rather than computing (Linux: it
-  // was asleep, not running or ready to run; Windows: it had used less than a
-  // quarter of the time on the processor).
+  // was asleep, not running or ready to run; Windows: in the second half of the
+  // time it had used less than a quarter of it on the processor).
   bool idleAtLimit = false;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,24 @@ struct Reader {
     }
   }
 };
+
+// Processor time, user and system, of every process of the job; the program's
+// own where the job keeps no accounting (Wine).
+double CpuMsOf(HANDLE job, HANDLE process) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                  sizeof accounting, nullptr)) {
+    // 100-nanosecond units.
+    const auto total = accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart;
+    if (total > 0) return static_cast<double>(total) / 10000.0;
+  }
+  FILETIME created, exited, kernel, user;
+  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
 
 }  // namespace
 
@@ -126,23 +145,34 @@ LimitedResult RunLimited(const LimitedRun& run) {
   std::thread outThread(Reader{outRead.h, &result.output, &total, run.outputCap, capHit.h});
   std::thread errThread(Reader{errRead.h, &result.errors, &total, run.outputCap, capHit.h});
   HANDLE waitFor[2] = {process.h, capHit.h};
-  // Waits in slices when the caller may cancel, so that the flag is seen soon.
+  // Waits in slices, so that a cancel is seen soon, and so that the processor
+  // time is sampled halfway: whether the program computed or waited is judged
+  // on the second half alone, after its start (the loader's and a virus
+  // scanner's work) is long over.
   const auto deadline = start + std::chrono::milliseconds(run.timeLimitMs);
+  const auto halfway = start + std::chrono::milliseconds(run.timeLimitMs / 2);
   DWORD waited = WAIT_TIMEOUT;
   bool cancelled = false;
+  std::optional<double> halfwayCpuMs;
+  Clock::time_point halfwayAt{};
   while (true) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto now = Clock::now();
+    if (!halfwayCpuMs && now >= halfway) {
+      halfwayCpuMs = CpuMsOf(job.h, process.h);
+      halfwayAt = now;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     if (left <= 0) break;
-    DWORD slice = static_cast<DWORD>(left);
-    if (run.cancel != nullptr) slice = std::min<DWORD>(slice, 20);
-    waited = ::WaitForMultipleObjects(2, waitFor, FALSE, slice);
+    waited = ::WaitForMultipleObjects(2, waitFor, FALSE,
+                                      static_cast<DWORD>(std::min<long long>(left, 20)));
     if (waited != WAIT_TIMEOUT) break;
     if (run.cancel != nullptr && run.cancel->load()) {
       cancelled = true;
       break;
     }
   }
-  result.wallMs = Ms(Clock::now() - start);
+  const auto endedAt = Clock::now();
+  result.wallMs = Ms(endedAt - start);
   if (waited == WAIT_OBJECT_0 + 1) {
     result.stop = LimitedResult::Stop::OutputCap;
   } else if (cancelled) {
@@ -171,26 +201,10 @@ LimitedResult RunLimited(const LimitedRun& run) {
   if (result.stop == LimitedResult::Stop::Ended && total.load() > run.outputCap) {
     result.stop = LimitedResult::Stop::OutputCap;
   }
-  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  if (::QueryInformationJobObject(job.h, JobObjectBasicAccountingInformation, &accounting,
-                                  sizeof accounting, nullptr)) {
-    // 100-nanosecond units, over every process of the job.
-    result.cpuMs = static_cast<double>(accounting.TotalUserTime.QuadPart +
-                                       accounting.TotalKernelTime.QuadPart) /
-                   10000.0;
-  }
-  if (result.cpuMs == 0) {
-    // No accounting for the job (Wine keeps none): the program's own times at least.
-    FILETIME created, exited, kernel, user;
-    if (::GetProcessTimes(process.h, &created, &exited, &kernel, &user)) {
-      const auto ticks = [](const FILETIME& t) {
-        return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-      };
-      result.cpuMs = static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
-    }
-  }
+  result.cpuMs = CpuMsOf(job.h, process.h);
   if (result.stop == LimitedResult::Stop::TimeLimit) {
-    result.idleAtLimit = result.cpuMs * 4 < result.wallMs;
+    result.idleAtLimit = halfwayCpuMs ? (result.cpuMs - *halfwayCpuMs) * 4 < Ms(endedAt - halfwayAt)
+                                      : result.cpuMs * 4 < result.wallMs;
   }
   DWORD code = 0;
   ::GetExitCodeProcess(process.h, &code);

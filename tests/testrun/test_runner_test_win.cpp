@@ -73,13 +73,10 @@ TEST_F(WinRunnerTest, OutputTxtAndAnEmptyScratchFolder) {
 }
 
 TEST_F(WinRunnerTest, LimitsEndTheWholeTree) {
-  // (Wine keeps no processor time for a job: busy and waiting are told apart only on Windows.)
   TestResult r = Run("loop", "", {300, {}});
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
   EXPECT_EQ(r.detail.rfind("ограничение 0,30 с", 0), 0u) << r.detail;
-  // Long enough that starting the program (Wine's start costs processor time) is not the most of
-  // it.
-  r = Run("wait", "", {2000, {}});
+  r = Run("wait", "", {1000, {}});
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
   EXPECT_NE(r.detail.find("ждала"), std::string::npos)
       << r.detail << " (processor " << r.cpuMs << " ms of " << r.wallMs << " ms)";
