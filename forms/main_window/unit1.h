@@ -27,6 +27,7 @@ class QSplitter;
 class QStatusBar;
 class QToolButton;
 class RecoveryKeeper;
+class ViewZoom;
 struct BuildControls;
 namespace buildtools {
 class HintTable;
@@ -77,6 +78,9 @@ class TForm1 : public QMainWindow {
   void Button2Click();        // font larger
   void Button3Click();        // font smaller
   void MenuItem23Click();     // exit
+  // --- zoom and theme
+  void MenuItemNormalSizeClick();  // Ctrl+0: the designed font size
+  void MenuItemDarkThemeClick();   // "Тёмная тема" on or off, kept per user
   // --- other windows
   void SpeedButton9Click();   // settings
   void MenuItem54Click();     // keyword list
@@ -173,6 +177,8 @@ class TForm1 : public QMainWindow {
   QMenu* RecentMenu = nullptr;  // "Файл" -> "Недавние файлы"
   QSplitter* Splitter2 = nullptr;          // the editor over the message panel
   MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
+  // The font size of the editor and the panels. A new panel follows it with Zoom->Attach(panel).
+  ViewZoom* Zoom = nullptr;
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -195,6 +201,13 @@ class TForm1 : public QMainWindow {
   void BuildToolbar();
   void BuildMenus();
   void BindCommands();
+  // Zoom and theme: the commands, the kept size and theme (unit1_view.cpp), after BuildEditorAids.
+  void BuildViewCommands();
+  void ApplyZoom(int points);
+  // The window's own colours (editor, menus) after the application's theme changed.
+  void ApplyThemeToWindow();
+  // The toolbar's hints name the keys of their commands (after every shortcut is set).
+  void ShowKeysInToolTips();
   void InsertSnippetCommand(int snippet);
   BuildControls Controls();
   void SetStatus(const std::string& text);
