@@ -1,4 +1,5 @@
-// Puts a theme's colours on the editor: text styles, gutter, marks, highlights, caret and selection.
+// Puts a theme's colours on the editor: text styles, gutter, marks, highlights, caret and
+// selection.
 #include "editor/editor_colours.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -36,8 +37,8 @@ void MarginBack(QsciScintilla& editor, int margin, const QColor& colour) {
 }  // namespace
 
 void ApplyEditorColours(QsciScintilla& editor, QsciLexerCPP& lexer, const EditorColours& c) {
-  SetLexerColours(lexer, {c.text, c.paper, c.comment, c.preprocessor, c.keyword, c.number,
-                          c.string});
+  SetLexerColours(lexer,
+                  {c.text, c.paper, c.comment, c.preprocessor, c.keyword, c.number, c.string});
   // The paper past the ends of the lines and the styles the lexer does not own.
   StyleColours(editor, Sb::STYLE_DEFAULT, c.text, c.paper);
   StyleColours(editor, Sb::STYLE_BRACELIGHT, c.text, c.paper);
@@ -52,7 +53,8 @@ void ApplyEditorColours(QsciScintilla& editor, QsciLexerCPP& lexer, const Editor
   MarkerColours(editor, kSavedMarker, c.savedMark, c.savedMark);
   MarkerColours(editor, kErrorMarker, c.error, c.error);
   MarkerColours(editor, kWarningMarker, c.warning, c.warning);
-  for (int marker = int(Sb::SC_MARKNUM_FOLDEREND); marker <= int(Sb::SC_MARKNUM_FOLDEROPEN); ++marker) {
+  for (int marker = int(Sb::SC_MARKNUM_FOLDEREND); marker <= int(Sb::SC_MARKNUM_FOLDEROPEN);
+       ++marker) {
     MarkerColours(editor, marker, c.foldMarkLine, c.foldMarkFill);
   }
   MarginBack(editor, kSeparatorWhiteMargin, c.separatorLight);

@@ -1,4 +1,5 @@
-// Puts a theme's colours on the editor: text styles, gutter, marks, highlights, caret and selection.
+// Puts a theme's colours on the editor: text styles, gutter, marks, highlights, caret and
+// selection.
 #pragma once
 
 #include "editor/theme_colours.h"

@@ -34,8 +34,8 @@ EditorColours LightColours(const QPalette& system) {
   c.number = QColor(0xC8, 0x00, 0x00);  // pure red is 4:1 on white
   c.string = QColor(0x00, 0x80, 0x00);
   c.lineNumberText = Qt::black;
-  c.lineNumberPaper = ReadableOr(system.color(QPalette::Button), c.lineNumberText,
-                                 QColor(0xF0, 0xF0, 0xF0));
+  c.lineNumberPaper =
+      ReadableOr(system.color(QPalette::Button), c.lineNumberText, QColor(0xF0, 0xF0, 0xF0));
   c.separatorLight = Qt::white;
   c.separatorDark = Qt::gray;
   c.foldMarkLine = Qt::white;

@@ -31,20 +31,20 @@ EditorColours EditorColoursOf(Theme theme, const QPalette& system);
 enum class PanelRole {
   Text,
   Paper,
-  Command,      // a tool's command line
-  Failure,      // a tool that could not run
-  Result,       // the build's last line
+  Command,  // a tool's command line
+  Failure,  // a tool that could not run
+  Result,   // the build's last line
   Error,
   Warning,
   Note,
-  Output,       // other output of the tools
-  Dimmed,       // lines folded under a message
-  Hint,         // "Подсказка: ..."
-  FoldHead,     // "Примечания о других файлах"
-  Problem,      // the find bar's "Не найдено"
-  Link,         // a clickable-looking label
-  RemovedPaper, // lines only in the left text of a comparison
-  AddedPaper,   // lines only in the right text of a comparison
+  Output,        // other output of the tools
+  Dimmed,        // lines folded under a message
+  Hint,          // "Подсказка: ..."
+  FoldHead,      // "Примечания о других файлах"
+  Problem,       // the find bar's "Не найдено"
+  Link,          // a clickable-looking label
+  RemovedPaper,  // lines only in the left text of a comparison
+  AddedPaper,    // lines only in the right text of a comparison
 };
 QColor PanelColourOf(Theme theme, PanelRole role);
 

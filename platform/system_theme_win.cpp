@@ -8,10 +8,9 @@ namespace platform {
 std::optional<bool> SystemPrefersDarkApps() {
   DWORD value = 0;
   DWORD size = sizeof value;
-  const LSTATUS status =
-      RegGetValueW(HKEY_CURRENT_USER,
-                   L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                   L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+  const LSTATUS status = RegGetValueW(
+      HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+      L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
   if (status != ERROR_SUCCESS) return std::nullopt;  // before Windows 10 1809, or never set
   return value == 0;
 }

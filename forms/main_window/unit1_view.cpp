@@ -36,7 +36,8 @@ void TForm1::BuildViewCommands() {
 
   QMenu* service = menuBar()->findChild<QMenu*>(QStringLiteral("MenuItem17"));
   QAction* before = Action(QStringLiteral("Separator5"));
-  auto* normal = new QAction(NamedIcon("font-normal"), QStringLiteral("Обычный размер шрифта"), service);
+  auto* normal =
+      new QAction(NamedIcon("font-normal"), QStringLiteral("Обычный размер шрифта"), service);
   normal->setObjectName(QStringLiteral("MenuItemNormalSize"));
   normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   normal->setShortcutContext(Qt::WindowShortcut);

@@ -50,7 +50,8 @@ Theme& Current() {
 }
 
 void SetStyleNamed(const QString& name) {
-  if (QApplication::style() && QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
+  if (QApplication::style() &&
+      QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
     return;
   if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
 }
@@ -75,7 +76,8 @@ EditorColours CurrentEditorColours() { return EditorColoursOf(Current(), SystemP
 const QPalette& SystemPalette() { return System().palette; }
 
 bool PaletteIsDark(const QPalette& palette) {
-  return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+  return palette.color(QPalette::Window).lightness() <
+         palette.color(QPalette::WindowText).lightness();
 }
 
 Theme SystemTheme() {

@@ -1,4 +1,5 @@
-// The zoom of the main window's text: the editor's font size, and every panel's font scaled with it.
+// The zoom of the main window's text: the editor's font size, and every panel's font scaled with
+// it.
 #include "forms/services/view_zoom.h"
 
 #include <QAbstractScrollArea>
@@ -56,7 +57,8 @@ void ViewZoom::Attach(QWidget* widget) {
 void ViewZoom::WatchWheel(QWidget* widget) {
   widget->installEventFilter(this);
   // A scrolled view takes the wheel in its viewport, before the widget sees it.
-  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(this);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+    area->viewport()->installEventFilter(this);
   for (auto* area : widget->findChildren<QAbstractScrollArea*>()) {
     area->viewport()->installEventFilter(this);
   }

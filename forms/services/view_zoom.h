@@ -1,4 +1,5 @@
-// The zoom of the main window's text: the editor's font size, and every panel's font scaled with it.
+// The zoom of the main window's text: the editor's font size, and every panel's font scaled with
+// it.
 #pragma once
 
 #include <QFont>

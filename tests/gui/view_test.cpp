@@ -1,5 +1,7 @@
 // Zoom and theme of the main window: sizes and colours read back from the widgets after the keys,
 // the wheel, the menu and a restart; the contrast of every text colour in both themes.
+#include <Qsci/qscilexercpp.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -15,8 +17,6 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
-
-#include <Qsci/qscilexercpp.h>
 
 #include "editor/editor_component.h"
 #include "editor/editor_ids.h"
@@ -62,10 +62,10 @@ class ViewTest : public testsupport::MainWindowTest {
 
   // What the window shows at a zoom: each size read from its widget.
   struct Sizes {
-    int editorPoints;       // the editor's size, and every text style's
-    int lineNumberPoints;   // the gutter's numbers
-    double messagePoints;   // the message rows' font
-    double findPoints;      // the find bar's fields
+    int editorPoints;      // the editor's size, and every text style's
+    int lineNumberPoints;  // the gutter's numbers
+    double messagePoints;  // the message rows' font
+    double findPoints;     // the find bar's fields
     bool operator==(const Sizes&) const = default;
   };
   Sizes Read() const {
@@ -109,7 +109,8 @@ TEST_F(ViewTest, KeysWheelAndButtonsScaleEditorGutterAndPanelsTogether) {
     std::function<void()> act;
     int points;
   } steps[] = {
-      {"ctrl_equal", [&] { QTest::keyClick(form.SynEdit1, Qt::Key_Equal, Qt::ControlModifier); }, 13},
+      {"ctrl_equal", [&] { QTest::keyClick(form.SynEdit1, Qt::Key_Equal, Qt::ControlModifier); },
+       13},
       {"ctrl_keypad_plus",
        [&] {
          QTest::keyClick(form.SynEdit1, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
@@ -119,12 +120,19 @@ TEST_F(ViewTest, KeysWheelAndButtonsScaleEditorGutterAndPanelsTogether) {
       {"touchpad_half_notches", [&] { Wheel(editorView, 60), Wheel(editorView, 60); }, 17},
       {"wheel_up_over_messages", [&] { Wheel(listView, 120); }, 18},
       {"f_plus_button", [&] { form.Button2->click(); }, 19},
-      {"ctrl_0_to_designed", [&] { QTest::keyClick(form.SynEdit1, Qt::Key_0, Qt::ControlModifier); }, 12},
-      {"ctrl_minus", [&] { QTest::keyClick(form.SynEdit1, Qt::Key_Minus, Qt::ControlModifier); }, 11},
+      {"ctrl_0_to_designed",
+       [&] { QTest::keyClick(form.SynEdit1, Qt::Key_0, Qt::ControlModifier); }, 12},
+      {"ctrl_minus", [&] { QTest::keyClick(form.SynEdit1, Qt::Key_Minus, Qt::ControlModifier); },
+       11},
       {"wheel_down", [&] { Wheel(editorView, -360); }, 8},
       {"wheel_stops_at_4", [&] { Wheel(editorView, -120 * 10); }, ViewZoom::kWheelMinPoints},
-      {"f_minus_has_no_bound", [&] { for (int i = 0; i < 5; ++i) form.Button3->click(); }, -1},
-      {"menu_normal_size", [&] { form.Action(QStringLiteral("MenuItemNormalSize"))->trigger(); }, 12},
+      {"f_minus_has_no_bound",
+       [&] {
+         for (int i = 0; i < 5; ++i) form.Button3->click();
+       },
+       -1},
+      {"menu_normal_size", [&] { form.Action(QStringLiteral("MenuItemNormalSize"))->trigger(); },
+       12},
       {"zoom_for_a_projector", [&] { Wheel(editorView, 120 * 12); }, 24},
   };
   for (const auto& step : steps) {
@@ -201,7 +209,8 @@ TEST_F(ViewTest, DarkThemeReachesEveryPartAndIsKept) {
         {"find_field", form.FindBar1->FindEdit->palette().color(QPalette::Base)},
         {"status_bar", form.StatusBar1->palette().color(QPalette::Window)},
         {"toolbar", form.Panel1->palette().color(QPalette::Window)},
-        {"menu", form.findChild<QMenu*>(QStringLiteral("MenuItem17"))->palette().color(QPalette::Window)},
+        {"menu",
+         form.findChild<QMenu*>(QStringLiteral("MenuItem17"))->palette().color(QPalette::Window)},
         {"settings_window", Form2->palette().color(QPalette::Window)},
     };
   };
@@ -267,17 +276,28 @@ TEST_F(ViewTest, EveryTextColourHasAContrastOfAtLeast45InBothThemes) {
       const char* name;
       int style;
     } styles[] = {
-        {"default", QsciLexerCPP::Default},       {"identifier", QsciLexerCPP::Identifier},
-        {"operator", QsciLexerCPP::Operator},     {"comment", QsciLexerCPP::Comment},
-        {"line_comment", QsciLexerCPP::CommentLine}, {"doc_comment", QsciLexerCPP::CommentDoc},
-        {"preprocessor", QsciLexerCPP::PreProcessor}, {"keyword", QsciLexerCPP::Keyword},
-        {"keyword2", QsciLexerCPP::KeywordSet2},  {"number", QsciLexerCPP::Number},
-        {"string", QsciLexerCPP::DoubleQuotedString}, {"character", QsciLexerCPP::SingleQuotedString},
-        {"unclosed_string", QsciLexerCPP::UnclosedString}, {"raw_string", QsciLexerCPP::RawString},
-        {"escape", QsciLexerCPP::EscapeSequence}, {"inactive_keyword", 64 + QsciLexerCPP::Keyword},
-        {"inactive_comment", 64 + QsciLexerCPP::Comment}, {"inactive_string", 64 + QsciLexerCPP::DoubleQuotedString},
-        {"style_default", Sb::STYLE_DEFAULT},     {"bracket_pair", Sb::STYLE_BRACELIGHT},
-        {"lone_bracket", Sb::STYLE_BRACEBAD},     {"line_numbers", Sb::STYLE_LINENUMBER},
+        {"default", QsciLexerCPP::Default},
+        {"identifier", QsciLexerCPP::Identifier},
+        {"operator", QsciLexerCPP::Operator},
+        {"comment", QsciLexerCPP::Comment},
+        {"line_comment", QsciLexerCPP::CommentLine},
+        {"doc_comment", QsciLexerCPP::CommentDoc},
+        {"preprocessor", QsciLexerCPP::PreProcessor},
+        {"keyword", QsciLexerCPP::Keyword},
+        {"keyword2", QsciLexerCPP::KeywordSet2},
+        {"number", QsciLexerCPP::Number},
+        {"string", QsciLexerCPP::DoubleQuotedString},
+        {"character", QsciLexerCPP::SingleQuotedString},
+        {"unclosed_string", QsciLexerCPP::UnclosedString},
+        {"raw_string", QsciLexerCPP::RawString},
+        {"escape", QsciLexerCPP::EscapeSequence},
+        {"inactive_keyword", 64 + QsciLexerCPP::Keyword},
+        {"inactive_comment", 64 + QsciLexerCPP::Comment},
+        {"inactive_string", 64 + QsciLexerCPP::DoubleQuotedString},
+        {"style_default", Sb::STYLE_DEFAULT},
+        {"bracket_pair", Sb::STYLE_BRACELIGHT},
+        {"lone_bracket", Sb::STYLE_BRACEBAD},
+        {"line_numbers", Sb::STYLE_LINENUMBER},
         {"folded_text", Sb::STYLE_FOLDDISPLAYTEXT},
     };
     for (const auto& s : styles) {
