@@ -13,26 +13,18 @@
 namespace diagnostic_marks {
 namespace {
 
-// Numbers above those of the other editor parts (editor_ids.h).
-constexpr int kErrorMarker = 14;  // drawn over a warning on the same line
-constexpr int kWarningMarker = 13;
-constexpr int kErrorIndicator = 9;
-constexpr int kWarningIndicator = 10;
+using editor_ids::kErrorIndicator;
+using editor_ids::kErrorMarker;
+using editor_ids::kWarningIndicator;
+using editor_ids::kWarningMarker;
 
-const QColor kErrorColour(0xD0, 0x10, 0x10);
-const QColor kWarningColour(0xE0, 0x90, 0x00);
-
-long Rgb(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-void DefineMarker(QsciScintilla& editor, int marker, const QColor& colour) {
+// The colours come with the editor's theme (editor_colours.h).
+void DefineMarker(QsciScintilla& editor, int marker) {
   Sci(editor, Sb::SCI_MARKERDEFINE, marker, Sb::SC_MARK_CIRCLE);
-  editor.SendScintilla(Sb::SCI_MARKERSETFORE, static_cast<unsigned long>(marker), colour);
-  editor.SendScintilla(Sb::SCI_MARKERSETBACK, static_cast<unsigned long>(marker), colour);
 }
 
-void DefineIndicator(QsciScintilla& editor, int indicator, const QColor& colour) {
+void DefineIndicator(QsciScintilla& editor, int indicator) {
   Sci(editor, Sb::SCI_INDICSETSTYLE, indicator, Sb::INDIC_SQUIGGLE);
-  Sci(editor, Sb::SCI_INDICSETFORE, indicator, Rgb(colour));
   Sci(editor, Sb::SCI_INDICSETUNDER, indicator, 1);
 }
 
@@ -47,13 +39,13 @@ std::string LineText(const QsciScintilla& editor, int line) {
 }  // namespace
 
 void SetUp(QsciScintilla& editor) {
-  DefineMarker(editor, kErrorMarker, kErrorColour);
-  DefineMarker(editor, kWarningMarker, kWarningColour);
+  DefineMarker(editor, kErrorMarker);
+  DefineMarker(editor, kWarningMarker);
   const long mask = Sci(editor, Sb::SCI_GETMARGINMASKN, editor_ids::kBookmarkMargin);
   Sci(editor, Sb::SCI_SETMARGINMASKN, editor_ids::kBookmarkMargin,
       mask | (1L << kErrorMarker) | (1L << kWarningMarker));
-  DefineIndicator(editor, kErrorIndicator, kErrorColour);
-  DefineIndicator(editor, kWarningIndicator, kWarningColour);
+  DefineIndicator(editor, kErrorIndicator);
+  DefineIndicator(editor, kWarningIndicator);
 }
 
 std::size_t ByteOffsetOfColumn(std::string_view line, int column) {

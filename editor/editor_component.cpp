@@ -12,6 +12,7 @@
 #include "editor/completion.h"
 #include "editor/editor_accessibility.h"
 #include "editor/editor_commands.h"
+#include "editor/editor_colours.h"
 #include "editor/editor_design.h"
 #include "editor/editor_ids.h"
 #include "editor/folding.h"
@@ -129,6 +130,8 @@ EditorComponent::EditorComponent(QWidget* parent) : QsciScintilla(parent) {
   EditorAccessible::Install();
   lexer_ = MakeCppLexer(this, EditorFont());
   ApplyDesignSettings(*this, lexer_);
+  lineNumberPoints_ = DesignedLineNumberPoints();
+  SetColours(EditorColoursOf(Theme::Light, QApplication::palette()));
   changeMarks_ = std::make_unique<ChangeMarks>(*this);
   trimmer_ = std::make_unique<TrailingSpaceTrimmer>(*this);
   completion_ = std::make_unique<CompletionController>(*this);
@@ -333,6 +336,17 @@ void EditorComponent::SetFontSize(int points) {
   fontSize_ = points;
   SetAllStyleSizes(*this, points);
   UpdateLineNumberWidth(true);
+}
+
+void EditorComponent::SetLineNumberSize(int points) {
+  lineNumberPoints_ = points > 0 ? points : 1;
+  SetLineNumberPoints(*this, lineNumberPoints_);
+  UpdateLineNumberWidth(true);
+}
+
+void EditorComponent::SetColours(const EditorColours& colours) {
+  colours_ = colours;
+  ApplyEditorColours(*this, *lexer_, colours_);
 }
 
 void EditorComponent::UpdateLineNumberWidth(bool force) {

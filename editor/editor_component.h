@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editor_port.h"
+#include "editor/theme_colours.h"
 
 class QsciLexerCPP;
 class ChangeMarks;
@@ -81,6 +82,16 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   int FontSize() const { return fontSize_; }
   void SetFontSize(int points);
 
+  // The gutter's line numbers have a font of their own (8 points as designed), which
+  // SetFontSize leaves alone; the margin widens or narrows to fit it. At least 1.
+  int LineNumberSize() const { return lineNumberPoints_; }
+  void SetLineNumberSize(int points);
+
+  // The colours of text, gutter, marks and highlights (the light theme of the system's
+  // palette until set).
+  const EditorColours& Colours() const { return colours_; }
+  void SetColours(const EditorColours& colours);
+
   // Typing after a pause this long starts a new undo step (a line break always does).
   void SetUndoPauseForTesting(int ms);
 
@@ -129,6 +140,8 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   std::unique_ptr<CompletionController> completion_;
   std::unique_ptr<UndoGrouping> undoGrouping_;
   int fontSize_ = 12;
+  int lineNumberPoints_ = 8;
+  EditorColours colours_;
   int lineNumberDigits_ = 0;
   long changeCount_ = 0;
   bool wordMarksShown_ = false;

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kTabWidth = 8;
 
-void SetStyleColours(QsciScintilla& editor, int style, const QColor& fore, const QColor& back) {
-  editor.SendScintilla(Sb::SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
-  editor.SendScintilla(Sb::SCI_STYLESETBACK, static_cast<unsigned long>(style), back);
-}
-
 void ClearKeyMap(QsciScintilla& editor) {
   // Both the command set (which decides what the widget claims before window
   // shortcuts) and Scintilla's own table must be empty.
@@ -57,11 +52,9 @@ void ApplyDesignSettings(QsciScintilla& editor, QsciLexerCPP* lexer) {
   // Grouped undo: typing runs coalesce into one step (Scintilla's default).
   Sci(editor, Sb::SCI_SETUNDOCOLLECTION, 1);
 
-  // Bracket pairs: both brackets bold, colours unchanged.
+  // Bracket pairs: both brackets bold, in the text's colours (editor_colours.h).
   editor.setBraceMatching(QsciScintilla::SloppyBraceMatch);
-  SetStyleColours(editor, Sb::STYLE_BRACELIGHT, Qt::black, Qt::white);
   Sci(editor, Sb::SCI_STYLESETBOLD, Sb::STYLE_BRACELIGHT, 1);
-  SetStyleColours(editor, Sb::STYLE_BRACEBAD, Qt::black, Qt::white);
   Sci(editor, Sb::SCI_STYLESETBOLD, Sb::STYLE_BRACEBAD, 0);
   const QByteArray family = EditorFontFamily().toUtf8();
   for (int style :
@@ -73,10 +66,6 @@ void ApplyDesignSettings(QsciScintilla& editor, QsciLexerCPP* lexer) {
   SetUpFolding(editor);
 
   Sci(editor, Sb::SCI_INDICSETSTYLE, editor_ids::kWordMarkIndicator, Sb::INDIC_ROUNDBOX);
-  editor.SendScintilla(Sb::SCI_INDICSETFORE,
-                       static_cast<unsigned long>(editor_ids::kWordMarkIndicator),
-                       QColor(0x00, 0x80, 0xFF));
-  Sci(editor, Sb::SCI_INDICSETALPHA, editor_ids::kWordMarkIndicator, 80);
   Sci(editor, Sb::SCI_INDICSETUNDER, editor_ids::kWordMarkIndicator, 1);
 
   ClearKeyMap(editor);

@@ -25,5 +25,11 @@ inline constexpr int kMarginCount = 6;
 inline constexpr int kWordMarkIndicator = 8;
 // The matches of the find bar's search.
 inline constexpr int kFindMatchIndicator = 9;
+// Compiler messages: a mark in the bookmark margin (an error's drawn over a warning's on the same
+// line) and a wavy underline at the message's place.
+inline constexpr int kWarningMarker = 13;
+inline constexpr int kErrorMarker = 14;
+inline constexpr int kWarningIndicator = 10;
+inline constexpr int kErrorIndicator = 11;
 
 }  // namespace editor_ids

@@ -46,9 +46,8 @@ EditorSearch::EditorSearch(EditorComponent& editor) : editor_(editor) {
     }
   });
   const int indicator = editor_ids::kFindMatchIndicator;
+  // Its colour comes with the editor's theme (editor_colours.h).
   Sci(editor_, Sb::SCI_INDICSETSTYLE, indicator, Sb::INDIC_ROUNDBOX);
-  Sci(editor_, Sb::SCI_INDICSETFORE, indicator, 0x00B4FF);  // BGR: an amber fill
-  Sci(editor_, Sb::SCI_INDICSETALPHA, indicator, 110);
   Sci(editor_, Sb::SCI_INDICSETUNDER, indicator, 1);
 }
 

@@ -11,7 +11,6 @@ namespace {
 const char kFoldText[] = "...";
 // The rest of the 61-pixel gutter.
 constexpr int kFoldMarginWidth = 10;
-const QColor kFoldGray(0x80, 0x80, 0x80);
 
 bool IsHeader(const QsciScintilla& editor, long line) {
   return (Sci(editor, Sb::SCI_GETFOLDLEVEL, line) & Sb::SC_FOLDLEVELHEADERFLAG) != 0;
@@ -39,7 +38,6 @@ void SetUpFolding(QsciScintilla& editor) {
   Sci(editor, Sb::SCI_SETMARGINMASKN, kFoldMargin, static_cast<long>(Sb::SC_MASK_FOLDERS));
   Sci(editor, Sb::SCI_SETMARGINWIDTHN, kFoldMargin, kFoldMarginWidth);
   Sci(editor, Sb::SCI_SETMARGINSENSITIVEN, kFoldMargin, 1);
-  editor.setFoldMarginColors(Qt::white, Qt::white);
   const struct {
     int marker;
     int symbol;
@@ -54,15 +52,8 @@ void SetUpFolding(QsciScintilla& editor) {
   };
   for (const auto& mark : kMarks) {
     Sci(editor, Sb::SCI_MARKERDEFINE, mark.marker, mark.symbol);
-    editor.SendScintilla(Sb::SCI_MARKERSETFORE, static_cast<unsigned long>(mark.marker),
-                         QColor(Qt::white));
-    editor.SendScintilla(Sb::SCI_MARKERSETBACK, static_cast<unsigned long>(mark.marker), kFoldGray);
   }
   Sci(editor, Sb::SCI_FOLDDISPLAYTEXTSETSTYLE, Sb::SC_FOLDDISPLAYTEXT_BOXED);
-  editor.SendScintilla(Sb::SCI_STYLESETFORE, static_cast<unsigned long>(Sb::STYLE_FOLDDISPLAYTEXT),
-                       kFoldGray);
-  editor.SendScintilla(Sb::SCI_STYLESETBACK, static_cast<unsigned long>(Sb::STYLE_FOLDDISPLAYTEXT),
-                       QColor(Qt::white));
   Sci(editor, Sb::SCI_SETFOLDFLAGS, Sb::SC_FOLDFLAG_LINEAFTER_CONTRACTED);
   // Hidden lines come back into view when an edit there needs them.
   Sci(editor, Sb::SCI_SETAUTOMATICFOLD, Sb::SC_AUTOMATICFOLD_SHOW | Sb::SC_AUTOMATICFOLD_CHANGE);

@@ -3,8 +3,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
-#include <QPalette>
 #include <string>
 
 #include "editor/editor_ids.h"
@@ -20,14 +18,6 @@ constexpr int kLineNumberWidth = 21;
 constexpr int kChangeWidth = 4;
 // Line numbers have a font of their own, which the font-size commands leave alone.
 constexpr int kLineNumberPoints = 8;
-const QColor kModifiedColour(252, 233, 0);
-const QColor kSavedColour(0x00, 0x80, 0x00);
-const QColor kBookmarkColour(0x00, 0x00, 0x80);
-
-void SetMarkerColours(QsciScintilla& editor, int marker, const QColor& fore, const QColor& back) {
-  editor.SendScintilla(Sb::SCI_MARKERSETFORE, static_cast<unsigned long>(marker), fore);
-  editor.SendScintilla(Sb::SCI_MARKERSETBACK, static_cast<unsigned long>(marker), back);
-}
 
 }  // namespace
 
@@ -40,29 +30,19 @@ void SetUpGutter(QsciScintilla& editor) {
   Sci(editor, Sb::SCI_SETMARGINMASKN, kBookmarkMargin, (1L << kBookmarkCount) - 1);
   for (int n = 0; n < kBookmarkCount; ++n) {
     Sci(editor, Sb::SCI_MARKERDEFINE, kFirstBookmarkMarker + n, Sb::SC_MARK_CHARACTER + '0' + n);
-    SetMarkerColours(editor, kFirstBookmarkMarker + n, Qt::white, kBookmarkColour);
   }
 
   Sci(editor, Sb::SCI_SETMARGINTYPEN, kLineNumberMargin, Sb::SC_MARGIN_NUMBER);
   Sci(editor, Sb::SCI_SETMARGINMASKN, kLineNumberMargin, 0);
   Sci(editor, Sb::SCI_SETMARGINWIDTHN, kLineNumberMargin, kLineNumberWidth);
-  const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-  editor.SendScintilla(Sb::SCI_STYLESETBACK, static_cast<unsigned long>(Sb::STYLE_LINENUMBER),
-                       buttonFace);
-  editor.SendScintilla(Sb::SCI_STYLESETFORE, static_cast<unsigned long>(Sb::STYLE_LINENUMBER),
-                       QColor(Qt::black));
-  QFont numbersFont = EditorFont();
-  numbersFont.setPointSize(kLineNumberPoints);
-  editor.setMarginsFont(numbersFont);
+  SetLineNumberPoints(editor, kLineNumberPoints);
 
   Sci(editor, Sb::SCI_SETMARGINTYPEN, kChangeMargin, Sb::SC_MARGIN_SYMBOL);
   Sci(editor, Sb::SCI_SETMARGINWIDTHN, kChangeMargin, kChangeWidth);
   Sci(editor, Sb::SCI_SETMARGINMASKN, kChangeMargin,
       (1L << kModifiedMarker) | (1L << kSavedMarker));
   Sci(editor, Sb::SCI_MARKERDEFINE, kModifiedMarker, Sb::SC_MARK_FULLRECT);
-  SetMarkerColours(editor, kModifiedMarker, kModifiedColour, kModifiedColour);
   Sci(editor, Sb::SCI_MARKERDEFINE, kSavedMarker, Sb::SC_MARK_FULLRECT);
-  SetMarkerColours(editor, kSavedMarker, kSavedColour, kSavedColour);
   Sci(editor, Sb::SCI_MARKERDEFINE, kTrimMarker, Sb::SC_MARK_EMPTY);
 
   for (int margin : {kSeparatorWhiteMargin, kSeparatorGrayMargin}) {
@@ -70,10 +50,15 @@ void SetUpGutter(QsciScintilla& editor) {
     Sci(editor, Sb::SCI_SETMARGINWIDTHN, margin, 1);
     Sci(editor, Sb::SCI_SETMARGINMASKN, margin, 0);
   }
-  editor.SendScintilla(Sb::SCI_SETMARGINBACKN, static_cast<unsigned long>(kSeparatorWhiteMargin),
-                       QColor(Qt::white));
-  editor.SendScintilla(Sb::SCI_SETMARGINBACKN, static_cast<unsigned long>(kSeparatorGrayMargin),
-                       QColor(Qt::gray));
+}
+
+int DesignedLineNumberPoints() { return kLineNumberPoints; }
+
+void SetLineNumberPoints(QsciScintilla& editor, int points) {
+  // The colours of the numbers stay: setMarginsFont sets the style's font only.
+  QFont numbersFont = EditorFont();
+  numbersFont.setPointSize(points > 0 ? points : 1);
+  editor.setMarginsFont(numbersFont);
 }
 
 int LineNumberDigits(long lineCount) {

@@ -183,7 +183,11 @@ BoundKey LookUpKey(const QKeyEvent& e) {
                                                       Qt::AltModifier | Qt::MetaModifier);
   if (mods == kCtrlShift || mods == kCtrl || mods == kShiftAlt) {
     const int digit = DigitOfKey(e);
-    if (digit >= 0) {
+    // Ctrl+0 of the main keyboard is the window's "normal size"; bookmark 0 is reached with
+    // Ctrl and the keypad's 0.
+    const bool normalSizeKey =
+        mods == kCtrl && digit == 0 && !(e.modifiers() & Qt::KeypadModifier);
+    if (digit >= 0 && !normalSizeKey) {
       const EditorAction action = mods == kCtrlShift ? A::SetBookmark
                                   : mods == kCtrl    ? A::GoToBookmark
                                                      : A::FoldToLevel;

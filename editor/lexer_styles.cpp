@@ -4,9 +4,7 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
 #include <QFontDatabase>
-#include <QPalette>
 #include <QStringList>
 
 namespace {
@@ -16,8 +14,6 @@ constexpr int kInactiveOffset = 64;
 constexpr int kLastCppStyle = QsciLexerCPP::EscapeSequence;
 
 }  // namespace
-
-QColor CommentColour() { return QApplication::palette().color(QPalette::Disabled, QPalette::Text); }
 
 QString EditorFontFamily() {
   const QStringList installed = QFontDatabase::families();
@@ -41,39 +37,42 @@ QFont EditorFont() {
 QsciLexerCPP* MakeCppLexer(QObject* parent, const QFont& font) {
   auto* lexer = new QsciLexerCPP(parent);
   lexer->setDefaultFont(font);
-  lexer->setDefaultColor(Qt::black);
-  lexer->setDefaultPaper(Qt::white);
   lexer->setFont(font, -1);
-  lexer->setColor(Qt::black, -1);
-  lexer->setPaper(Qt::white, -1);
   lexer->setAutoIndentStyle(QsciScintilla::AiMaintain);
   lexer->setFoldComments(true);
   lexer->setFoldCompact(false);
-
-  const QColor comment = CommentColour();
   QFont bold = font;
   bold.setBold(true);
+  for (int base : {0, kInactiveOffset}) {
+    lexer->setFont(bold, base + QsciLexerCPP::PreProcessor);
+    lexer->setEolFill(false, base + QsciLexerCPP::UnclosedString);
+  }
+  return lexer;
+}
+
+void SetLexerColours(QsciLexerCPP& lexer, const LexerColours& colours) {
+  lexer.setDefaultColor(colours.text);
+  lexer.setDefaultPaper(colours.paper);
+  lexer.setColor(colours.text, -1);
+  // No token backgrounds: the lexer's defaults give some kinds a tinted paper.
+  lexer.setPaper(colours.paper, -1);
   for (int base : {0, kInactiveOffset}) {
     for (int style : {QsciLexerCPP::Comment, QsciLexerCPP::CommentLine, QsciLexerCPP::CommentDoc,
                       QsciLexerCPP::CommentLineDoc, QsciLexerCPP::CommentDocKeyword,
                       QsciLexerCPP::CommentDocKeywordError, QsciLexerCPP::PreProcessorComment,
                       QsciLexerCPP::PreProcessorCommentLineDoc, QsciLexerCPP::TaskMarker}) {
-      lexer->setColor(comment, base + style);
+      lexer.setColor(colours.comment, base + style);
     }
-    lexer->setColor(kGreen, base + QsciLexerCPP::PreProcessor);
-    lexer->setFont(bold, base + QsciLexerCPP::PreProcessor);
-    lexer->setColor(kBlue, base + QsciLexerCPP::Keyword);
-    lexer->setColor(kBlue, base + QsciLexerCPP::KeywordSet2);
-    lexer->setColor(kRed, base + QsciLexerCPP::Number);
+    lexer.setColor(colours.preprocessor, base + QsciLexerCPP::PreProcessor);
+    lexer.setColor(colours.keyword, base + QsciLexerCPP::Keyword);
+    lexer.setColor(colours.keyword, base + QsciLexerCPP::KeywordSet2);
+    lexer.setColor(colours.number, base + QsciLexerCPP::Number);
     for (int style : {QsciLexerCPP::DoubleQuotedString, QsciLexerCPP::SingleQuotedString,
                       QsciLexerCPP::UnclosedString, QsciLexerCPP::VerbatimString,
                       QsciLexerCPP::RawString, QsciLexerCPP::TripleQuotedVerbatimString,
                       QsciLexerCPP::HashQuotedString, QsciLexerCPP::EscapeSequence}) {
-      lexer->setColor(kGreen, base + style);
+      lexer.setColor(colours.string, base + style);
     }
-    // No token backgrounds: the lexer's defaults give some kinds a tinted paper.
-    for (int style = 0; style <= kLastCppStyle; ++style) lexer->setPaper(Qt::white, base + style);
-    lexer->setEolFill(false, base + QsciLexerCPP::UnclosedString);
+    for (int style = 0; style <= kLastCppStyle; ++style) lexer.setPaper(colours.paper, base + style);
   }
-  return lexer;
 }

@@ -16,14 +16,13 @@ QString EditorFontFamily();
 QFont EditorFont();
 inline constexpr int kEditorFontPoints = 12;
 
-// Comments gray, preprocessor lines green and bold, keywords blue, numbers red,
-// strings and characters green, everything else black on white, in `font`.
-// Code in inactive preprocessor branches is coloured like active code.
+// The C/C++ lexer in `font`, preprocessor lines bold; code in inactive preprocessor branches is
+// styled like active code. Its colours are set by SetLexerColours.
 QsciLexerCPP* MakeCppLexer(QObject* parent, const QFont& font);
 
-// Colours the lexer uses; the exporter reads the styles, not these.
-// Comments: the system's grey-text colour (the palette's disabled text).
-QColor CommentColour();
-inline const QColor kGreen(0x00, 0x80, 0x00);
-inline const QColor kBlue(0x00, 0x00, 0xFF);
-inline const QColor kRed(0xFF, 0x00, 0x00);
+struct LexerColours {
+  QColor text, paper, comment, preprocessor, keyword, number, string;
+};
+// Comments, preprocessor lines, keywords, numbers, strings and characters in their colours,
+// everything else in the text colour, all on the paper.
+void SetLexerColours(QsciLexerCPP& lexer, const LexerColours& colours);

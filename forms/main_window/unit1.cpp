@@ -46,6 +46,8 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   BuildMenus();
   BindCommands();
   BuildEditorAids();
+  BuildViewCommands();
+  ShowKeysInToolTips();
   // Before the command-line file is read: the keeper notes what the text came from.
   recovery_ = new RecoveryKeeper(*this, *SynEdit1);
   FormCreate();

@@ -30,6 +30,7 @@ class RecoveryKeeper;
 class QTabWidget;
 class TestRunJob;
 class TestsPanel;
+class ViewZoom;
 struct BuildControls;
 namespace buildtools {
 class HintTable;
@@ -80,6 +81,9 @@ class TForm1 : public QMainWindow {
   void Button2Click();        // font larger
   void Button3Click();        // font smaller
   void MenuItem23Click();     // exit
+  // --- zoom and theme
+  void MenuItemNormalSizeClick();  // Ctrl+0: the designed font size
+  void MenuItemDarkThemeClick();   // "Тёмная тема" on or off, kept per user
   // --- other windows
   void SpeedButton9Click();   // settings
   void MenuItem54Click();     // keyword list
@@ -184,6 +188,8 @@ class TForm1 : public QMainWindow {
   MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
   QTabWidget* BottomTabs = nullptr;       // "Сообщения" and "Тесты" under the editor
   TestsPanel* TestsPanel1 = nullptr;      // "Тесты"
+  // The font size of the editor and the panels. A new panel follows it with Zoom->Attach(panel).
+  ViewZoom* Zoom = nullptr;
 
   // The status bar's simple text.
   QString StatusBarText() const;
@@ -206,6 +212,13 @@ class TForm1 : public QMainWindow {
   void BuildToolbar();
   void BuildMenus();
   void BindCommands();
+  // Zoom and theme: the commands, the kept size and theme (unit1_view.cpp), after BuildEditorAids.
+  void BuildViewCommands();
+  void ApplyZoom(int points);
+  // The window's own colours (editor, menus) after the application's theme changed.
+  void ApplyThemeToWindow();
+  // The toolbar's hints name the keys of their commands (after every shortcut is set).
+  void ShowKeysInToolTips();
   void InsertSnippetCommand(int snippet);
   BuildControls Controls();
   void SetStatus(const std::string& text);

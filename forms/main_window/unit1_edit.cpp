@@ -1,6 +1,7 @@
 // The main window's editing, font, exit and window-showing commands.
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/view_zoom.h"
 #include "forms/windows/unit2.h"
 #include "forms/windows/unit4.h"
 #include "forms/windows/unit5.h"
@@ -21,9 +22,10 @@ void TForm1::MenuItem28Click() { SynEdit1->removeSelectedText(); }
 
 void TForm1::MenuItem6Click() { SynEdit1->selectAll(true); }
 
-void TForm1::Button2Click() { SynEdit1->SetFontSize(SynEdit1->FontSize() + 1); }
+// The editor's size by one point, the panels with it (the zoom).
+void TForm1::Button2Click() { Zoom->SetPoints(SynEdit1->FontSize() + 1); }
 
-void TForm1::Button3Click() { SynEdit1->SetFontSize(SynEdit1->FontSize() - 1); }
+void TForm1::Button3Click() { Zoom->SetPoints(SynEdit1->FontSize() - 1); }
 
 void TForm1::MenuItem23Click() { close(); }
 

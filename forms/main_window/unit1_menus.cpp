@@ -195,20 +195,46 @@ void TForm1::BuildMenus() {
           [this](const QPoint& pos) { PopupMenu1->popup(SynEdit1->mapToGlobal(pos)); });
 }
 
-void TForm1::BindCommands() {
-  const std::vector<std::pair<QAbstractButton*, Handler>> buttons = {
-      {SpeedButton10, &TForm1::SpeedButton10Click}, {SpeedButton5, &TForm1::SpeedButton5Click},
-      {SpeedButton6, &TForm1::SpeedButton6Click},   {SpeedButton4, &TForm1::SpeedButton4Click},
-      {SpeedButton3, &TForm1::SpeedButton3Click},   {SpeedButton9, &TForm1::SpeedButton9Click},
-      {SpeedButton1, &TForm1::SpeedButton1Click},   {SpeedButton8, &TForm1::SpeedButton8Click},
-      {SpeedButton2, &TForm1::SpeedButton2Click},   {SpeedButton11, &TForm1::SpeedButton11Click},
-      {SpeedButton7, &TForm1::SpeedButton7Click},   {Button2, &TForm1::Button2Click},
-      {Button3, &TForm1::Button3Click},             {Button4, &TForm1::Button4Click},
-      {Button1, &TForm1::Button1Click},
+namespace {
+
+std::vector<std::pair<QAbstractButton*, Handler>> ButtonRows(const TForm1& f) {
+  return {
+      {f.SpeedButton10, &TForm1::SpeedButton10Click}, {f.SpeedButton5, &TForm1::SpeedButton5Click},
+      {f.SpeedButton6, &TForm1::SpeedButton6Click},   {f.SpeedButton4, &TForm1::SpeedButton4Click},
+      {f.SpeedButton3, &TForm1::SpeedButton3Click},   {f.SpeedButton9, &TForm1::SpeedButton9Click},
+      {f.SpeedButton1, &TForm1::SpeedButton1Click},   {f.SpeedButton8, &TForm1::SpeedButton8Click},
+      {f.SpeedButton2, &TForm1::SpeedButton2Click},   {f.SpeedButton11, &TForm1::SpeedButton11Click},
+      {f.SpeedButton7, &TForm1::SpeedButton7Click},   {f.Button2, &TForm1::Button2Click},
+      {f.Button3, &TForm1::Button3Click},             {f.Button4, &TForm1::Button4Click},
+      {f.Button1, &TForm1::Button1Click},
   };
-  for (const auto& [button, handler] : buttons) {
+}
+
+}  // namespace
+
+void TForm1::BindCommands() {
+  for (const auto& [button, handler] : ButtonRows(*this)) {
     connect(button, &QAbstractButton::clicked, this,
             [this, h = handler] { RunGuarded(this, [this, h] { (this->*h)(); }); });
+  }
+}
+
+void TForm1::ShowKeysInToolTips() {
+  // The key of the main menu's item that runs the button's command, if it has one.
+  const auto keyOf = [this](Handler handler) {
+    for (const MenuDef& menu : MainMenuRows()) {
+      for (const MenuRow& row : menu.rows) {
+        const QAction* action = row.handler == handler ? Action(QLatin1String(row.name)) : nullptr;
+        if (action != nullptr && !action->shortcut().isEmpty()) return action->shortcut();
+      }
+    }
+    return QKeySequence();
+  };
+  for (const auto& [button, handler] : ButtonRows(*this)) {
+    const QKeySequence key = keyOf(handler);
+    if (key.isEmpty()) continue;
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(),
+                                                    key.toString(QKeySequence::NativeText)));
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
+#include "forms/services/app_theme.h"
 #include "forms/services/ui_seam.h"
 
 namespace {
@@ -240,9 +241,16 @@ QString FindBar::ResultText() const { return Result->text(); }
 
 void FindBar::SetResult(const QString& text, bool problem) {
   Result->setText(text);
+  problem_ = problem;
   QPalette palette = this->palette();
-  if (problem) palette.setColor(QPalette::WindowText, QColor(0xB0, 0x20, 0x20));
+  if (problem) palette.setColor(QPalette::WindowText, PanelColour(PanelRole::Problem));
   Result->setPalette(palette);
+}
+
+void FindBar::changeEvent(QEvent* event) {
+  // The theme changed: the result's colour is taken from the new one.
+  if (event->type() == QEvent::PaletteChange) SetResult(Result->text(), problem_);
+  QFrame::changeEvent(event);
 }
 
 void FindBar::keyPressEvent(QKeyEvent* event) {

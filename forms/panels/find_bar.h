@@ -46,6 +46,7 @@ class FindBar : public QFrame {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Open(bool withReplace);
@@ -57,4 +58,5 @@ class FindBar : public QFrame {
 
   EditorComponent& editor_;
   EditorSearch search_;
+  bool problem_ = false;  // the result is shown as a problem
 };

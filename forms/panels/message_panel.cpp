@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "forms/services/app_theme.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/ui_seam.h"
 
@@ -23,31 +24,28 @@ namespace {
 using buildtools::DiagnosticKind;
 using buildtools::LogLineKind;
 
-const QColor kDimmed(0x6A, 0x6A, 0x6A);
-const QColor kHint(0x00, 0x66, 0x2B);
-
-QColor ColourOf(const buildtools::LogLine& line) {
+PanelRole ColourOf(const buildtools::LogLine& line) {
   switch (line.kind) {
     case LogLineKind::Command:
-      return QColor(0x50, 0x50, 0x50);
+      return PanelRole::Command;
     case LogLineKind::Failure:
-      return QColor(0xC0, 0x00, 0x00);
+      return PanelRole::Failure;
     case LogLineKind::Result:
-      return QColor(0x00, 0x00, 0x00);
+      return PanelRole::Result;
     case LogLineKind::Output:
       break;
   }
   switch (line.diagnostic.kind) {
     case DiagnosticKind::Error:
-      return QColor(0xC0, 0x00, 0x00);
+      return PanelRole::Error;
     case DiagnosticKind::Warning:
-      return QColor(0x9A, 0x55, 0x00);
+      return PanelRole::Warning;
     case DiagnosticKind::Note:
-      return QColor(0x1A, 0x47, 0x85);
+      return PanelRole::Note;
     case DiagnosticKind::None:
       break;
   }
-  return QColor(0x20, 0x20, 0x20);
+  return PanelRole::Output;
 }
 
 // gcc's quote of a source line and the caret line under it: "    4 |   x = 1" and "      |   ^".
@@ -121,11 +119,7 @@ MessagePanel::MessagePanel(QWidget* parent) : QWidget(parent) {
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setWordWrap(false);
   list_->setTextElideMode(Qt::ElideNone);
-  // Dark text on white whatever the system's theme: the row colours are chosen for it.
-  QPalette palette = list_->palette();
-  palette.setColor(QPalette::Base, Qt::white);
-  palette.setColor(QPalette::Text, Qt::black);
-  list_->setPalette(palette);
+  ApplyListColours();
   list_->setContextMenuPolicy(Qt::ActionsContextMenu);
   list_->addAction(copyAll_);
   list_->addAction(saveOutput_);
@@ -145,12 +139,31 @@ MessagePanel::MessagePanel(QWidget* parent) : QWidget(parent) {
           [this] { RunGuarded(this, [this] { SaveOutput(); }); });
 }
 
+void MessagePanel::ApplyListColours() {
+  // The theme's paper whatever the system's palette: the row colours are chosen for it.
+  QPalette palette = list_->palette();
+  palette.setColor(QPalette::Base, PanelColour(PanelRole::Paper));
+  palette.setColor(QPalette::Text, PanelColour(PanelRole::Text));
+  list_->setPalette(palette);
+}
+
+void MessagePanel::changeEvent(QEvent* event) {
+  // The theme changed: the application's palette reaches this panel first.
+  if (event->type() == QEvent::PaletteChange) ApplyListColours();
+  QWidget::changeEvent(event);
+}
+
 void MessagePanel::SetRowFont(const QFont& font) {
   list_->setFont(font);
   rows_->SetBaseFont(font);
 }
 
 bool MessagePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::FontChange) {
+    // The rows are drawn in fonts of their own: they follow the list's (the zoom sets it).
+    rows_->SetBaseFont(list_->font());
+    list_->doItemsLayout();
+  }
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const int row = CurrentRow();
@@ -267,7 +280,7 @@ void MessagePanel::AddRow(Incoming&& line, bool folded, std::vector<MessageRows:
   }
   MessageRows::Row row;
   row.text = std::move(line.text);
-  row.colour = folded ? kDimmed : line.colour;
+  row.colour = folded ? PanelRole::Dimmed : line.colour;
   row.bold =
       line.kind == LogLineKind::Result || (!folded && line.diagnostic == DiagnosticKind::Error);
   row.folded = folded;
@@ -276,7 +289,7 @@ void MessagePanel::AddRow(Incoming&& line, bool folded, std::vector<MessageRows:
   if (!line.hint.empty()) {
     MessageRows::Row hint;
     hint.text = QStringLiteral("    Подсказка: ") + QString::fromUtf8(line.hint);
-    hint.colour = folded ? kDimmed : kHint;
+    hint.colour = folded ? PanelRole::Dimmed : PanelRole::Hint;
     hint.folded = folded;
     hint.place = line.place;
     hint.place.hintRow = true;

@@ -88,14 +88,17 @@ class MessagePanel : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The list's paper and text in the theme's panel colours.
+  void ApplyListColours();
   // A line as it will be shown, taken in before its text went to the whole output.
   struct Incoming {
     buildtools::LogLineKind kind = buildtools::LogLineKind::Output;
     buildtools::DiagnosticKind diagnostic = buildtools::DiagnosticKind::None;
     QString text;  // cut for its row; empty for a line past the limit
-    QColor colour;
+    PanelRole colour = PanelRole::Output;
     std::string hint;
     Place place;
   };

@@ -4,6 +4,8 @@
 #include <QBrush>
 #include <algorithm>
 
+#include "forms/services/app_theme.h"
+
 namespace {
 
 // "1 строка", "3 строки", "5 строк", "21 строка", "12 строк".
@@ -71,7 +73,7 @@ void MessageRows::Append(std::vector<Row>& rows) {
       if (!lastIsFoldMember_) {
         Row head;
         head.role = Role::Fold;
-        head.colour = QColor(0x45, 0x45, 0x45);
+        head.colour = PanelRole::FoldHead;
         all_.push_back(std::move(head));
         folds_.push_back(FoldState{all_.size() - 1, 0, false});
         newlyShown.push_back(all_.size() - 1);
@@ -109,7 +111,7 @@ void MessageRows::AddOverflow(long long count) {
     overflow_ = count;
     Row row;
     row.role = Role::Overflow;
-    row.colour = QColor(0x45, 0x45, 0x45);
+    row.colour = PanelRole::FoldHead;
     row.bold = true;
     lastIsFoldMember_ = false;
     all_.push_back(std::move(row));
@@ -170,7 +172,7 @@ QVariant MessageRows::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       return row.text;
     case Qt::ForegroundRole:
-      return QBrush(row.colour);
+      return QBrush(PanelColour(row.colour));
     case Qt::FontRole:
       return row.bold ? bold_ : plain_;
     default:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "buildtools/diagnostics.h"
+#include "editor/theme_colours.h"
 
 // Where a row's message points; `markHandle` is the editor mark that follows the line.
 struct MessagePlace {
@@ -29,7 +30,7 @@ class MessageRows : public QAbstractListModel {
   };
   struct Row {
     QString text;
-    QColor colour;
+    PanelRole colour = PanelRole::Output;  // drawn in the theme's colour for it
     bool bold = false;
     bool folded = false;  // belongs to the fold above it
     MessagePlace place;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/line_diff.h"
+#include "forms/services/app_theme.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -153,8 +154,8 @@ void RunComparison(QWidget* parent, const QString& title, const QString& copyTex
     views[i]->setPlainText(shown.join(QLatin1Char('\n')));
   }
   const linediff::Marks marks = linediff::DifferentLines(lines[0], lines[1]);
-  MarkLines(*views[0], marks.left, QColor(255, 228, 196));
-  MarkLines(*views[1], marks.right, QColor(210, 235, 255));
+  MarkLines(*views[0], marks.left, PanelColour(PanelRole::RemovedPaper));
+  MarkLines(*views[1], marks.right, PanelColour(PanelRole::AddedPaper));
   // Both sides scroll together, so that the same lines stay side by side.
   for (int i = 0; i < 2; ++i) {
     QObject::connect(views[i]->verticalScrollBar(), &QScrollBar::valueChanged,

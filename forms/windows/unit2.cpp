@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/config_files.h"
 #include "forms/main_window/click_radio_button.h"
+#include "forms/services/app_theme.h"
 #include "forms/services/ui_seam.h"
 
 namespace {
@@ -38,9 +39,7 @@ QLabel* MakeHeading(const QString& text, QWidget* parent, const char* name, int 
   font.setPixelSize(13);
   font.setBold(true);
   label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  label->setPalette(palette);
+  KeepThemeColour(label, QPalette::WindowText, PanelRole::Link);  // blue
   label->setAccessibleName(text);
   label->adjustSize();
   label->move(left, top);

@@ -7,6 +7,7 @@
 
 #include "editor/editor_ids.h"
 #include "editor/lexer_styles.h"
+#include "editor/theme_colours.h"
 #include "editor_fixture.h"
 
 namespace editortest {
@@ -14,8 +15,11 @@ namespace {
 
 long Bgr(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-// The system's grey-text colour.
-QColor Grey() { return QApplication::palette().color(QPalette::Disabled, QPalette::Text); }
+// The system's grey-text colour, or Windows' where the system's is too faint on white.
+QColor Grey() {
+  const QColor system = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  return ContrastRatio(system, Qt::white) >= 4.5 ? system : QColor(0x6D, 0x6D, 0x6D);
+}
 
 TEST_F(EditorTest, StylesHaveTheDesignedColoursAndFont) {
   const struct {
@@ -32,7 +36,7 @@ TEST_F(EditorTest, StylesHaveTheDesignedColoursAndFont) {
       {"inactive_comment", 64 + QsciLexerCPP::Comment, Grey(), false},
       {"preprocessor", QsciLexerCPP::PreProcessor, QColor(0x00, 0x80, 0x00), true},
       {"keyword", QsciLexerCPP::Keyword, QColor(0x00, 0x00, 0xFF), false},
-      {"number", QsciLexerCPP::Number, QColor(0xFF, 0x00, 0x00), false},
+      {"number", QsciLexerCPP::Number, QColor(0xC8, 0x00, 0x00), false},  // readable red
       {"string", QsciLexerCPP::DoubleQuotedString, QColor(0x00, 0x80, 0x00), false},
       {"character", QsciLexerCPP::SingleQuotedString, QColor(0x00, 0x80, 0x00), false},
       {"inactive_keyword", 64 + QsciLexerCPP::Keyword, QColor(0x00, 0x00, 0xFF), false},

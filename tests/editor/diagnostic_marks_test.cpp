@@ -2,6 +2,8 @@
 // clearing.
 #include "editor/diagnostic_marks.h"
 
+#include "editor/editor_ids.h"
+
 #include "editor_fixture.h"
 
 namespace editortest {
@@ -45,8 +47,8 @@ TEST_F(DiagnosticMarksTest, TheWordAtTheColumnIsUnderlinedAndTheMarkFollowsItsLi
   editor->LoadText("int main() {\n    int summa = 0\n    return summa;\n}\n");
   const int error = diagnostic_marks::Add(*editor, 1, 9, diagnostic_marks::Severity::Error);
   const int warning = diagnostic_marks::Add(*editor, 2, 0, diagnostic_marks::Severity::Warning);
-  EXPECT_EQ(Underlined(9), "summa");
-  EXPECT_EQ(Underlined(10), "return");
+  EXPECT_EQ(Underlined(editor_ids::kErrorIndicator), "summa");
+  EXPECT_EQ(Underlined(editor_ids::kWarningIndicator), "return");
   EXPECT_EQ(diagnostic_marks::Add(*editor, 40, 1, diagnostic_marks::Severity::Error), -1);
 
   PutCaret(0, 0);
@@ -55,8 +57,8 @@ TEST_F(DiagnosticMarksTest, TheWordAtTheColumnIsUnderlinedAndTheMarkFollowsItsLi
   EXPECT_EQ(diagnostic_marks::LineOf(*editor, warning), 3);
 
   diagnostic_marks::ClearAll(*editor);
-  EXPECT_EQ(Underlined(9), "");
-  EXPECT_EQ(Underlined(10), "");
+  EXPECT_EQ(Underlined(editor_ids::kErrorIndicator), "");
+  EXPECT_EQ(Underlined(editor_ids::kWarningIndicator), "");
   EXPECT_EQ(diagnostic_marks::LineOf(*editor, error), -1);
 }
 

@@ -51,8 +51,9 @@ TEST_F(EditorTest, ExportMatchesTheSampleDocument) {
   editor->LoadText(kSample);
   std::string expected =
       testsupport::ReadBytes(testsupport::DataDir() / "editor" / "export_sample.html");
-  // Comments are in the system's grey-text colour, written #808080 in the sample.
-  const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  // Comments are in the editor's comment colour (the system's grey text while readable),
+  // written #808080 in the sample.
+  const QColor grey = editor->Colours().comment;
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02X%02X%02X", grey.red(), grey.green(), grey.blue());
   for (std::size_t at; (at = expected.find("#808080")) != std::string::npos;) {

@@ -190,6 +190,12 @@ TEST_F(EditorTest, TheWindowsShortcutsAreNotClaimedButBoundKeysAre) {
       {"ctrl_space", Qt::Key_Space, kCtrl, true},
       {"ctrl_shift_3", Qt::Key_3, kCtrl | kShift, true},
       {"plain_letter", Qt::Key_A, Qt::NoModifier, true},
+      // Ctrl+0 is the window's normal font size; the keypad's 0 still goes to bookmark 0.
+      {"ctrl_0", Qt::Key_0, kCtrl, false},
+      {"ctrl_keypad_0", Qt::Key_0, kCtrl | Qt::KeypadModifier, true},
+      {"ctrl_shift_0", Qt::Key_0, kCtrl | kShift, true},
+      {"ctrl_equal", Qt::Key_Equal, kCtrl, false},
+      {"ctrl_minus", Qt::Key_Minus, kCtrl, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

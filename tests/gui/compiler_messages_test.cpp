@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "app/app_state.h"
+#include "editor/editor_ids.h"
 #include "editor/editor_component.h"
 #include "editor/lexer_styles.h"
 #include "editor/sci_call.h"
@@ -320,7 +321,7 @@ TEST_F(CompilerMessagesTest, RealColumnsOnRussianLinesLandOnTheReportedWord) {
     QTest::keyClick(form.SynEdit1, Qt::Key_F4);
     EXPECT_EQ(Caret(), std::make_pair(e.line, e.column));
     const long at = Sci(*form.SynEdit1, Sb::SCI_GETCURRENTPOS);
-    EXPECT_NE(Sci(*form.SynEdit1, Sb::SCI_INDICATORVALUEAT, 9, at), 0);  // the error squiggle
+    EXPECT_NE(Sci(*form.SynEdit1, Sb::SCI_INDICATORVALUEAT, editor_ids::kErrorIndicator, at), 0);  // the error squiggle
     const long end = Sci(*form.SynEdit1, Sb::SCI_WORDENDPOSITION, at, 1);
     EXPECT_EQ(form.SynEdit1->text().toUtf8().mid(static_cast<int>(at), static_cast<int>(end - at))
                   .toStdString(),

@@ -20,6 +20,7 @@ class LayoutTest : public testsupport::MainWindowTest {};
 
 TEST_F(LayoutTest, ToolbarControlsHaveTheirPlacesHintsAndNames) {
   TForm1& form = Start();
+  // The hint, and the key of the command in brackets.
   struct Row {
     const char* name;
     QPoint pos;
@@ -27,24 +28,24 @@ TEST_F(LayoutTest, ToolbarControlsHaveTheirPlacesHintsAndNames) {
   } rows[] = {
       {"SpeedButton10", {0, 5}, "Шаблон программы"},
       {"SpeedButton5", {32, 5}, "Шаблон программы"},
-      {"SpeedButton6", {64, 5}, "Открыть"},
-      {"SpeedButton4", {96, 4}, "Сохранить файл"},
-      {"SpeedButton3", {128, 4}, "Сохранить как"},
+      {"SpeedButton6", {64, 5}, "Открыть (Ctrl+O)"},
+      {"SpeedButton4", {96, 4}, "Сохранить файл (Ctrl+S)"},
+      {"SpeedButton3", {128, 4}, "Сохранить как (Ctrl+Shift+S)"},
       {"SpeedButton9", {168, 4}, "Настройка"},
-      {"SpeedButton1", {208, 3}, "Компилировать"},
-      {"SpeedButton8", {240, 5}, "Компилировать с помощью bat-файла"},
-      {"SpeedButton2", {280, 5}, "Запустить"},
-      {"SpeedButton11", {312, 4}, "Запустить"},
+      {"SpeedButton1", {208, 3}, "Компилировать (F9)"},
+      {"SpeedButton8", {240, 5}, "Компилировать с помощью bat-файла (Shift+F9)"},
+      {"SpeedButton2", {280, 5}, "Запустить (F5)"},
+      {"SpeedButton11", {312, 4}, "Запустить (Shift+F5)"},
       {"RadioButton1", {352, 3}, "Файл СИ"},
       {"RadioButton2", {352, 20}, "Файл С++"},
       {"RadioButton3", {400, 3}, "Заголовочный файл"},
       {"CheckBox1", {440, 3}, "Очистить от отладочной информации"},
       {"CheckBox2", {440, 20}, "Сжать программу архиватором upx"},
-      {"Button2", {528, 4}, "Увеличить шрифт"},
-      {"Button3", {560, 4}, "Уменьшить шрифр"},
+      {"Button2", {528, 4}, "Увеличить шрифт (Ctrl+=)"},
+      {"Button3", {560, 4}, "Уменьшить шрифр (Ctrl+-)"},
       {"Button4", {632, 5}, "Из кодировки CP866 в кодировку UTF8"},
       {"Button1", {776, 5}, "Из кодировки CP1251 в кодировку UTF8"},
-      {"SpeedButton7", {912, 8}, "Компилировать и запустить"},
+      {"SpeedButton7", {912, 8}, "Компилировать и запустить (Ctrl+F9)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -138,7 +139,8 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   ExpectMenu(menus[4]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},
-              {"MenuItem27", "Уменьшить шрифт"}, {"Separator5", "-"},
+              {"MenuItem27", "Уменьшить шрифт"}, {"MenuItemNormalSize", "Обычный размер шрифта"},
+              {"MenuItemDarkTheme", "Тёмная тема"}, {"Separator5", "-"},
               {"MenuItem31", "Экспорт в HTML"}, {"Separator8", "-"},
               {"MenuItem42", "Изменить кодировку из CP866 в UTF8"},
               {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "}});
@@ -215,13 +217,23 @@ TEST_F(LayoutTest, ShortcutsShowInTheirMenuItems) {
       {"MenuItem21", QKeySequence(Qt::CTRL | Qt::Key_S)},
       {"MenuItem39", QKeySequence(Qt::Key_F9)},
       {"MenuItem41", QKeySequence(Qt::Key_F5)},
-      {"MenuItem26", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
-      {"MenuItem27", QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))},
+      // The main keyboard's key is shown; the keypad's works as well.
+      {"MenuItem26", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+      {"MenuItem27", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+      {"MenuItemNormalSize", QKeySequence(Qt::CTRL | Qt::Key_0)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.item);
     EXPECT_EQ(form.Action(QLatin1String(row.item))->shortcut(), row.keys);
   }
+  EXPECT_TRUE(form.Action(QStringLiteral("MenuItem26"))
+                  ->shortcuts()
+                  .contains(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier,
+                                                         Qt::Key_Plus))));
+  EXPECT_TRUE(form.Action(QStringLiteral("MenuItem27"))
+                  ->shortcuts()
+                  .contains(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier,
+                                                         Qt::Key_Minus))));
 }
 
 }  // namespace

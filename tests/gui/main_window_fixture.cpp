@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/app_theme.h"
 #include "forms/windows/window_refs.h"
 
 namespace testsupport {
@@ -23,6 +24,8 @@ MainWindowTest::MainWindowTest()
 MainWindowTest::~MainWindowTest() {
   ui_.saveAnswer = SaveQuestionChoice::Discard;
   DestroyApplicationWindows();
+  // The theme is the application's: the next test starts with the system's again.
+  ResetThemeForTesting();
   AppState = TAppState{};
   SetUi(nullptr);
   std::filesystem::current_path(savedCwd_);
