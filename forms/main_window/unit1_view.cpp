@@ -60,6 +60,8 @@ void TForm1::BuildViewCommands() {
   Zoom->Attach(MessagePanel1);
   Zoom->Attach(MessagePanel1->List());
   Zoom->Attach(FindBar1);
+  // The tests' texts follow the message list's font; the wheel over them zooms too.
+  Zoom->WatchWheel(TestsPanel1);
 
   const Theme start = StartTheme();
   if (start != CurrentTheme()) ApplyTheme(start);
