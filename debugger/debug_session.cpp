@@ -108,6 +108,11 @@ void DebugSession::Handle(const MiRecord& record) {
       if (record.klass == "breakpoint-modified") {
         const Breakpoint breakpoint = BreakpointFrom(record.results["bkpt"]);
         listener_.BreakpointSet(0, breakpoint, BreakpointNote(breakpoint));
+      } else if (record.klass == "thread-group-started") {
+        const std::string pid = record.results.Text("pid");
+        long id = 0;
+        const auto parsed = std::from_chars(pid.data(), pid.data() + pid.size(), id);
+        if (parsed.ec == std::errc() && id > 0) listener_.ProgramStarted(id);
       }
       return;
     case MiRecord::Kind::Target:

@@ -65,6 +65,9 @@ class SessionListener {
   virtual void Failed(const std::string& /*message*/) {}
   // gdb has ended after Quit.
   virtual void Finished() {}
+  // The program was started with this process id (gdb's thread group), so that it
+  // can be ended even when gdb cannot end it.
+  virtual void ProgramStarted(long /*processId*/) {}
 };
 
 struct SessionOptions {

@@ -52,6 +52,7 @@ class Log : public SessionListener {
   void ProgramOutput(const std::string& text) override { events.push_back("output: " + text); }
   void Failed(const std::string& message) override { events.push_back("failed: " + message); }
   void Finished() override { events.push_back("finished"); }
+  void ProgramStarted(long id) override { events.push_back("started " + std::to_string(id)); }
   std::vector<std::string> events;
   std::vector<StopView> views;
 };
@@ -250,6 +251,9 @@ TEST_F(SessionTest, ExitCodeEndsTheRunAndARestartIsAllowed) {
   Started();
   ASSERT_TRUE(session_.Run());
   Answer("1^running");
+  // The program's process id is told, for its end when gdb cannot end it; a broken one is not.
+  Feed("=thread-group-started,id=\"i1\",pid=\"4300\"\n=thread-group-started,id=\"i2\",pid=\"x\"\n");
+  EXPECT_EQ(log_.events, (std::vector<std::string>{"running", "started 4300"}));
   Feed(
       "~\"[Inferior 1 (process 4300) exited with code "
       "047]\\n\"\n=thread-group-exited,id=\"i1\",exit-code=\"047\"\n");
