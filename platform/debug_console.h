@@ -26,6 +26,10 @@ class DebugConsole {
 // console runner lives there).
 std::unique_ptr<DebugConsole> MakeDebugConsole(const std::string& programDir);
 
+// Whether the process with this id is blocked reading its standard input (a program
+// waiting for the pupil to type). Nothing when the system cannot tell.
+std::optional<bool> WaitsForInput(long processId);
+
 // Ends the process with this id at once: the program being debugged, when its
 // debugger could not end it. Nothing happens when there is no such process.
 void KillProcessById(long processId);

@@ -1,5 +1,6 @@
 // Linux: the console runner in a terminal holds a pseudo-terminal open and names it for gdb.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -70,6 +71,17 @@ class TerminalConsole : public DebugConsole {
 
 std::unique_ptr<DebugConsole> MakeDebugConsole(const std::string& programDir) {
   return std::make_unique<TerminalConsole>(programDir);
+}
+
+std::optional<bool> WaitsForInput(long processId) {
+  // The system call the process is blocked in, and its first argument: read(0, ...).
+  std::ifstream in("/proc/" + std::to_string(processId) + "/syscall");
+  std::string number;
+  std::string descriptor;
+  if (!(in >> number)) return std::nullopt;
+  if (number == "running") return false;
+  in >> descriptor;
+  return number == std::to_string(SYS_read) && descriptor == "0x0";
 }
 
 void KillProcessById(long processId) {

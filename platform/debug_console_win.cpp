@@ -19,6 +19,8 @@ std::unique_ptr<DebugConsole> MakeDebugConsole(const std::string&) {
   return std::make_unique<NewConsole>();
 }
 
+std::optional<bool> WaitsForInput(long) { return std::nullopt; }
+
 void KillProcessById(long processId) {
   if (processId <= 0) return;
   HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(processId));

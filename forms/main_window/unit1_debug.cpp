@@ -1,5 +1,6 @@
 // The main window's debugger: the debug build, gdb's session, the marks in the editor and the panels.
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QListView>
@@ -32,11 +33,17 @@
 #include "platform/path_rules.h"
 #include "platform/program_file.h"
 
+// What the debugger tells the pupil, also as log lines (off unless QT_LOGGING_RULES turns
+// "velmor.debugger.info" on): the end-to-end test under Wine reads them.
+Q_LOGGING_CATEGORY(lcDebugger, "velmor.debugger", QtWarningMsg)
+
 namespace {
 
 // How long the console may take to open before the start is given up.
 constexpr int kConsoleBoundMs = 10000;
-// A program that runs this long without stopping most likely waits for its input.
+// While the program runs, whether it waits for input is looked at this often; where the
+// system cannot tell, a program that runs for kInputHintMs without a stop most likely waits.
+constexpr int kInputCheckMs = 250;
 constexpr int kInputHintMs = 1000;
 
 bool IsWindows() { return platform::NativeValues().pathStyle == platform::PathStyle::Windows; }
@@ -54,11 +61,13 @@ std::string Lower(std::string text) {
 struct TForm1::DebugState : debugger::SessionListener {
   explicit DebugState(TForm1& f) : form(f), driver(*this) {
     consoleWait.setInterval(20);
-    inputHint.setSingleShot(true);
+    inputHint.setInterval(kInputCheckMs);
   }
 
   TForm1& form;
   DebugDriver driver;
+  long programId = 0;
+  int runningFor = 0;  // milliseconds since the program last ran on
   std::function<std::unique_ptr<platform::DebugConsole>()> makeConsole;
   std::unique_ptr<platform::DebugConsole> console;
   QTimer consoleWait;
@@ -94,6 +103,7 @@ struct TForm1::DebugState : debugger::SessionListener {
   }
 
   void Tell(const std::string& text, int line = 0) {
+    qCInfo(lcDebugger).noquote() << QString::fromStdString(text);
     buildtools::LogLine row;
     row.kind = buildtools::LogLineKind::Result;
     row.text = text;
@@ -125,7 +135,26 @@ struct TForm1::DebugState : debugger::SessionListener {
   void Running() override {
     form.SetStatus("Программа выполняется...");
     debug_marks::ShowCurrentLine(*form.SynEdit1, -1);
-    inputHint.start(kInputHintMs);
+    runningFor = 0;
+    inputHint.start();
+  }
+
+  void ProgramStarted(long processId) override { programId = processId; }
+
+  void CheckInput() {
+    auto* session = Session();
+    if (session == nullptr || session->state() != debugger::DebugSession::State::Running) {
+      inputHint.stop();
+      return;
+    }
+    runningFor += kInputCheckMs;
+    const std::optional<bool> waits = platform::WaitsForInput(programId);
+    const bool waiting = waits ? *waits : runningFor >= kInputHintMs;
+    if (waiting) {
+      form.SetStatus("Программа ждёт ввода в консоли");
+    } else if (form.StatusBarText() == QStringLiteral("Программа ждёт ввода в консоли")) {
+      form.SetStatus("Программа выполняется...");
+    }
   }
 
   void Stopped(const debugger::StopView& view) override {
@@ -155,7 +184,7 @@ struct TForm1::DebugState : debugger::SessionListener {
       debug_marks::ShowLineNote(*form.SynEdit1, -1, {});
     }
     form.SetStatus(view.status);
-    Tell(view.status, line);
+    Tell(view.changes.empty() ? view.status : view.status + "; изменилось: " + view.changes, line);
     EvaluateWatches();
   }
 
@@ -310,12 +339,8 @@ void TForm1::InstallDebugger() {
           [this] { RunGuarded(this, [&] { debug_->EvaluateWatches(); }); });
   connect(&debug_->consoleWait, &QTimer::timeout, this,
           [this] { RunGuarded(this, [&] { StartDebugSession(); }); });
-  connect(&debug_->inputHint, &QTimer::timeout, this, [this] {
-    auto* session = debug_->Session();
-    if (session != nullptr && session->state() == debugger::DebugSession::State::Running) {
-      SetStatus("Программа ждёт ввода в консоли");
-    }
-  });
+  connect(&debug_->inputHint, &QTimer::timeout, this,
+          [this] { RunGuarded(this, [&] { debug_->CheckInput(); }); });
   SynEdit1->installEventFilter(this);
 }
 

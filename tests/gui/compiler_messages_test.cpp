@@ -202,8 +202,10 @@ TEST_F(CompilerMessagesTest, ThePanelClosesWithItsButtonOrEscapeAndComesBackFrom
   EXPECT_TRUE(form.MessagePanel1->isVisible());
   form.MessagePanel1->findChild<QToolButton*>(QStringLiteral("MessagePanelClose"))->click();
   EXPECT_FALSE(form.MessagePanel1->isVisible());
-  // Resizable: the panel lies in a splitter under the editor.
-  EXPECT_EQ(form.Splitter2->widget(0), form.SynEdit1);
+  // Resizable: the panel lies in a splitter under the editor (which shares its row with the
+  // debugger's panels).
+  EXPECT_EQ(form.Splitter2->widget(0), form.SplitterDebug);
+  EXPECT_EQ(form.SplitterDebug->widget(0), form.SynEdit1);
   EXPECT_EQ(form.Splitter2->widget(1), form.MessagePanel1);
 }
 

@@ -161,7 +161,7 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   form.resize(1200, 800);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  const std::string program = fs::canonical(fs::u8path(InSources("урок 1"))).string() ;
+  const std::string program = fs::weakly_canonical(fs::u8path(InSources("урок 1"))).string();
 
   // A breakpoint by F2 in the loop, one by a click in the margin in the recursion's base case.
   Caret(11);
