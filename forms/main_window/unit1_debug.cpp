@@ -380,7 +380,7 @@ void TForm1::DebugBreakpointClick() {
 }
 
 void TForm1::DebugStartClick() {
-  if (auto* session = debug_->Session()) {
+  if (auto* session = debug_->Session(); session != nullptr && debug_->shown) {
     if (session->state() == debugger::DebugSession::State::Stopped) session->Continue();
     return;
   }

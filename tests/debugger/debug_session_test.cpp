@@ -166,8 +166,10 @@ TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   EXPECT_EQ(request, 1);
   ASSERT_EQ(log_.views.size(), 4u);
   EXPECT_EQ(log_.views[1].changes, "");  // that step changed nothing
-  // Stopped again at the breakpoint: the loop's i++ shows in the panel, not at a line's end.
-  EXPECT_EQ(log_.views[2].changes, "");
+  // A step that ends at the breakpoint is still a step: the loop's i++ shows at the line's end.
+  EXPECT_EQ(log_.views[2].changes, "i = 1");
+  ASSERT_TRUE(log_.views[2].changedLine);
+  EXPECT_EQ(log_.views[2].changedLine->line, 14);
   EXPECT_TRUE(log_.views[2].variables[0].changed);
   const StopView& last = log_.views[3];
   EXPECT_EQ(last.changes, "sum = 1");
