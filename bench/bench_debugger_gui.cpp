@@ -24,6 +24,7 @@
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
 #include "forms/panels/debug_panels.h"
+#include "forms/panels/message_panel.h"
 #include "forms/services/ui_seam.h"
 #include "platform/captured_process.h"
 #include "platform/debug_console.h"
@@ -142,12 +143,17 @@ void BM_StepToArrowAndVariables(benchmark::State& state) {
   std::vector<double> ours;
   QAction* step = window.form->Action(QStringLiteral("MenuItemDebugStepOver"));
   for (auto _ : state) {
-    const int from = window.Arrow();
+    // Every stop adds its line to the message panel (a step may end on the line it began at).
+    const int from = window.form->MessagePanel1->RowCount();
     const auto start = Clock::now();
     const std::clock_t cpu = std::clock();
     step->trigger();
-    if (!window.Until([&] { return window.Arrow() > 0 && window.Arrow() != from; })) {
-      state.SkipWithError("the step was not shown");
+    if (!window.Until([&] {
+          return window.form->MessagePanel1->RowCount() > from && window.Arrow() > 0;
+        })) {
+      static std::string why;
+      why = "the step was not shown: " + window.form->StatusBarText().toStdString();
+      state.SkipWithError(why.c_str());
       return;
     }
     const double total = Ms(Clock::now() - start);
