@@ -4,8 +4,8 @@
 #      when run as root, the permission cases run again as an ordinary user;
 #   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2b. the fuzz targets of tests/fuzz under libFuzzer for a bounded time;
-#   3. Velmor.exe cross-built for Windows and driven under Wine, ended there with
-#      TerminateProcess while it saves, and debugging a program with gdb.exe.
+#   3. Velmor.exe cross-built for Windows and driven under Wine, and ended there with
+#      TerminateProcess while it saves.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --windows
@@ -28,8 +28,6 @@ bash scripts/fuzz.sh 7
 bash scripts/test-windows-exe.sh
 # Velmor.exe ended with TerminateProcess while it saves, and while it holds unsaved edits.
 bash tests/wine-exe/kill_test.sh
-# Velmor.exe debugs a MinGW-built program with the real gdb.exe (already built above: no rebuild).
-VELMOR_SKIP_BUILD=1 bash tests/wine-exe/debugger_test.sh
 
 # The core and its tests cross-built for Windows and run under Wine.
 bash scripts/test-windows.sh

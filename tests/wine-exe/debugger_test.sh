@@ -62,8 +62,7 @@ source_dir=$drive_c/Мои\ программы/Отладка\ 1
 rm -rf "$program_dir" "$mingw" "$drive_c/Мои программы/Отладка 1" "$drive_c/debug-crash"
 mkdir -p "$program_dir" "$mingw/bin" "$source_dir"
 cp "$exe" "$program_dir/Velmor.exe"
-printf '[System]\r\nDirGCC=C:\\MinGW Отладчик\r\nactiv_compil=1\r\n' | iconv -f UTF-8 -t CP1251 \
-  >"$program_dir/gcc.ini"
+printf '[System]\r\nDirGCC=C:\\MinGW Отладчик\r\nactiv_compil=1\r\n' >"$program_dir/gcc.ini"
 cp "$build/gdb-mingw/bin/gdb.exe" "$mingw/bin/gdb.exe"
 for tool in gcc g++ strip upx; do cp "$standins/standin_tool.exe" "$mingw/bin/$tool.exe"; done
 # Line numbers below are those the test expects.
@@ -79,8 +78,10 @@ printf '%s\r\n' \
   '  std::printf("%d\n", sum);' \
   '  return 33 + sum / divisor;' \
   '}' >"$source_dir/урок.cpp"
-x86_64-w64-mingw32-g++-posix -g -O0 -static -o "$mingw/bin/standin_program.exe" \
-  "$source_dir/урок.cpp" || fail "cannot build the pupil's program with MinGW"
+# Its line information names the source as the Windows side sees it.
+(cd "$source_dir" && x86_64-w64-mingw32-g++-posix -g -O0 -static \
+  "-fdebug-prefix-map=$source_dir=C:/Мои программы/Отладка 1" \
+  -o "$mingw/bin/standin_program.exe" урок.cpp) || fail "cannot build the pupil's program with MinGW"
 export VELMOR_STANDIN_LOG='C:\debugger-standin.log'
 
 # shellcheck source=scripts/wine-window.sh
