@@ -29,6 +29,9 @@ Words CompileWords(SourceKind kind, std::string_view prefix, std::string_view so
   } else if (kind == SourceKind::C) {
     words.emplace_back("-w");
   }
+  if (options.debugInfo) {
+    for (std::string_view option : kDebugOptions) words.emplace_back(option);
+  }
   words.push_back(FileArgument(sourceName, os));
   words.emplace_back("-o");
   words.push_back(FileArgument(OutputNameOf(stem, os), os));

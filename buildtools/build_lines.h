@@ -48,10 +48,13 @@ std::string CompilerOf(SourceKind kind);
 // would silence them.
 struct CompileOptions {
   bool warnings = false;
+  bool debugInfo = false;  // kDebugOptions after the warnings: for the debugger
 };
 inline constexpr std::string_view kWarningOptions[] = {"-Wall", "-Wextra"};
+// Line information and no optimisation, so that every line of the source can be stopped at.
+inline constexpr std::string_view kDebugOptions[] = {"-g", "-O0"};
 
-// prefix + gcc/g++ [-w | warning options] SOURCE -o OUTPUT
+// prefix + gcc/g++ [-w | warning options] [debug options] SOURCE -o OUTPUT
 std::string CompileLine(SourceKind kind, std::string_view prefix, std::string_view sourceName,
                         std::string_view stem, const platform::OsValues& os, QuoteTarget target,
                         CompileOptions options = {});

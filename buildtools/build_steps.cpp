@@ -90,6 +90,7 @@ bool CompileSource(SourceKind kind, BuildControls& controls) {
   const std::string& prefix = AppState.CompilerBinPrefix;
   buildtools::CompileOptions options;
   options.warnings = controls.compilerWarnings;
+  options.debugInfo = controls.debugBuild;
   const platform::Command compile =
       buildtools::CompileCommand(kind, prefix, names.sourceName, names.stem, os, options);
   // The lines run as composed; shown, the bin folder has no doubled delimiter.
@@ -101,10 +102,10 @@ bool CompileSource(SourceKind kind, BuildControls& controls) {
   ShowStatus(controls, step(compile, shownPrefix).shown);
   CheckOutputName(buildtools::OutputNameOf(names.stem, os));
   std::vector<buildtools::ToolStep> steps{step(compile, shownPrefix)};
-  if (controls.strip)
+  if (controls.strip && !controls.debugBuild)
     steps.push_back(step(buildtools::StripCommand(prefix, names.stem, os), shownPrefix));
   // upx is named without a folder: the system's search finds it.
-  if (controls.compress) steps.push_back(step(buildtools::CompressCommand(names.stem, os), ""));
+  if (controls.compress && !controls.debugBuild) steps.push_back(step(buildtools::CompressCommand(names.stem, os), ""));
   if (controls.runTools) return controls.runTools(steps).built;
   static const buildtools::HintTable kNoHints;
   return buildtools::RunToolSteps(steps, platform::CapturedToolRunner(), kNoHints,

@@ -28,6 +28,9 @@ struct BuildControls {
   bool holdAfterRun = false;  // the run command's console stays open after the program
   bool compilerWarnings =
       false;  // the compile line asks for warnings ("Предупреждения компилятора")
+  // A build for the debugger: line information, no optimisation, and neither strip
+  // nor upx, whatever the boxes say.
+  bool debugBuild = false;
 };
 
 // A build would write its program over a file (or folder) of that name that is

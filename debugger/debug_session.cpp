@@ -108,6 +108,11 @@ void DebugSession::Handle(const MiRecord& record) {
       if (record.klass == "breakpoint-modified") {
         const Breakpoint breakpoint = BreakpointFrom(record.results["bkpt"]);
         listener_.BreakpointSet(0, breakpoint, BreakpointNote(breakpoint));
+      } else if (record.klass == "thread-group-started") {
+        const std::string pid = record.results.Text("pid");
+        long id = 0;
+        const auto parsed = std::from_chars(pid.data(), pid.data() + pid.size(), id);
+        if (parsed.ec == std::errc() && id > 0) listener_.ProgramStarted(id);
       }
       return;
     case MiRecord::Kind::Target:
@@ -234,7 +239,10 @@ void DebugSession::Report(StopView view) {
     const bool sameCall = shown->function == lastFunction_ && view.frames.size() == lastDepth_;
     if (sameCall) {
       MarkChanged(view.variables, lastVariables_);
-      if (view.event.kind == StopEvent::Kind::StepDone && stepStart_) {
+      // A step that ends on a breakpoint is still the pupil's step over that line.
+      const bool stepped = view.event.kind == StopEvent::Kind::StepDone ||
+                           (stepping_ && view.event.kind == StopEvent::Kind::BreakpointHit);
+      if (stepped && stepStart_) {
         view.changes = ChangesText(view.variables);
         if (!view.changes.empty()) view.changedLine = stepStart_;
       }
@@ -308,6 +316,7 @@ bool DebugSession::Exec(const std::string& command, Step step) {
       starting ? (state_ == State::Starting || state_ == State::Ended) : state_ == State::Stopped;
   if (!allowed) return false;
   step_ = step;
+  stepping_ = command == "-exec-next" || command == "-exec-step";
   stepOuts_ = 0;
   interrupted_ = false;
   runningReported_ = false;

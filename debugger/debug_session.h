@@ -65,6 +65,9 @@ class SessionListener {
   virtual void Failed(const std::string& /*message*/) {}
   // gdb has ended after Quit.
   virtual void Finished() {}
+  // The program was started with this process id (gdb's thread group), so that it
+  // can be ended even when gdb cannot end it.
+  virtual void ProgramStarted(long /*processId*/) {}
 };
 
 struct SessionOptions {
@@ -164,6 +167,7 @@ class DebugSession {
   Step step_ = Step::None;
   int stepOuts_ = 0;
   bool interrupted_ = false;
+  bool stepping_ = false;  // the last command to run was a step (a breakpoint may end it)
   bool runningReported_ = false;  // Running is told once per command, not per step out
   bool quitting_ = false;
   std::uint64_t generation_ = 0;    // a new command to run drops the gathering of an older stop

@@ -43,6 +43,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   designedCaption_ = windowTitle();
   InstallMessagePanel();
   InstallTestsPanel();
+  InstallDebugger();
   BuildMenus();
   BindCommands();
   BuildEditorAids();
@@ -56,7 +57,7 @@ TForm1::TForm1(std::string exePath, std::vector<std::string> args, QWidget* pare
   QTimer::singleShot(0, recovery_, [this] { OfferRecoveryWhenPainted(this, 50); });
 }
 
-TForm1::~TForm1() = default;
+// The destructor is in unit1_debug.cpp, where the debugger's state is complete.
 
 void TForm1::FormCreate() {
   const platform::OsValues& os = platform::NativeValues();
@@ -136,6 +137,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = true;
   RunGuarded(this, [&] { mayClose = SaveBeforeClosing(); });
   if (mayClose) {
+    EndDebugging();
     // Saved, or given up with "Нет": no copy is kept.
     recovery_->Forget();
     event->accept();

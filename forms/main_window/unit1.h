@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +14,13 @@
 #include "platform/captured_process.h"
 #include "platform/child_process.h"
 
+class DebugPanels;
 class EditorComponent;
 class FindBar;
 class MessagePanel;
 class QAction;
 class QCheckBox;
+class QEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -39,6 +42,7 @@ struct BuildOutcome;
 }  // namespace buildtools
 namespace platform {
 class ToolRunner;
+class DebugConsole;
 }
 
 // The status bar's line after a build: "Ошибок: 2. Программа не собрана.", "Готово." or
@@ -144,6 +148,25 @@ class TForm1 : public QMainWindow {
   // read or saved here.
   void CheckFileOnDisk();
   QStringList RecentFileNames() const;
+  // --- debugging (unit1_debug.cpp)
+  void DebugStartClick();       // F6: build for the debugger and start, or continue
+  void DebugStepIntoClick();    // F7
+  void DebugStepOverClick();    // F8
+  void DebugStepOutClick();     // Shift+F8
+  void DebugRunToCaretClick();  // Ctrl+F8
+  void DebugBreakpointClick();  // F2: a breakpoint on the caret's line, or none
+  void DebugStopClick();        // Ctrl+F2 while debugging: the program and gdb end
+  // A program is being debugged (gdb runs, the panels are shown).
+  bool Debugging() const;
+  // A breakpoint on `line` (from 0) is set or taken away, as a click in the margin does.
+  void ToggleBreakpointAt(int line);
+  // The console the program being debugged gets (tests give a pseudo-terminal of their own).
+  void SetDebugConsoleForTesting(std::function<std::unique_ptr<platform::DebugConsole>()> make);
+  // The gdb to start instead of the one looked for (tests, benchmarks); empty: look for it.
+  void SetGdbForTesting(std::string gdb);
+  QSplitter* SplitterDebug = nullptr;     // the editor beside the debugger's panels
+  DebugPanels* DebugPanels1 = nullptr;    // "Переменные", "Наблюдение", "Стек вызовов"
+
   // --- recovery copies
   void MenuItemRecoveryCopiesClick();  // "Несохранённые копии..."
   // Shows a recovered text as unsaved edits of `name` (empty: a text never named) of
@@ -286,4 +309,15 @@ class TForm1 : public QMainWindow {
   std::string ProgramFileOf(int cut) const;
   void RunTestInConsole(int index);
   TestRunJob* testJob_ = nullptr;  // the run going on, a child of the window
+  // The debugger (unit1_debug.cpp).
+  struct DebugState;
+  DebugState* debug_ = nullptr;  // owned; deleted in the destructor (unit1_debug.cpp)
+  void InstallDebugger();
+  // Ends the program being debugged, gdb and its console; the editor is writable again.
+  void EndDebugging();
+  // The same, the program's console kept open for the pupil to read (the program has ended).
+  void EndDebuggingKeepingConsole();
+  void StartDebugSession();
+  // A key for the editor while debugging: true when it is kept from the text.
+  bool DebugEditorKey(QEvent* event);
 };

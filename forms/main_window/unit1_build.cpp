@@ -91,6 +91,10 @@ void TForm1::MenuItemStopBuildClick() {
 }
 
 void TForm1::MenuItemStopProgramClick() {
+  if (Debugging()) {
+    DebugStopClick();
+    return;
+  }
   const bool tests = StopTests();
   if (!Process().AnyRunning()) {
     SetStatus(tests ? "Проверка на тестах остановлена." : "Нет запущенной программы.");
@@ -143,6 +147,7 @@ void TForm1::StartProgram() {
 
 void TForm1::SpeedButton1Click() {
   if (buildRunning_) return;
+  EndDebugging();  // a new build replaces the program being debugged
   lastBuildSucceeded_ = false;
   if (RadioButton3->isChecked()) return;
   if (!EnsureSourceNamed()) return;
@@ -204,6 +209,7 @@ void TForm1::SpeedButton7Click() {
 }
 
 void TForm1::SpeedButton8Click() {
+  EndDebugging();
   if (RadioButton3->isChecked()) return;
   if (!EnsureSourceNamed()) return;
   BuildControls controls = Controls();

@@ -170,6 +170,7 @@ void TForm1::BuildToolbar() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SynEdit1 && DebugEditorKey(event)) return true;
   if (watched == Panel1 && Label1 &&
       (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
        event->type() == QEvent::Show)) {

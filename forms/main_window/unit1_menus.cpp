@@ -100,6 +100,22 @@ std::vector<MenuDef> MainMenuRows() {
         {"MenuItemRunTests", "Проверить на тестах", 20, &TForm1::MenuItemRunTestsClick,
          QKeySequence(Qt::CTRL | Qt::Key_F5)},
         {"MenuItemTests", "Тесты", 19, &TForm1::MenuItemTestsClick}}},
+      {"MenuItemDebug", "Отладка",
+       {{"MenuItemDebugStart", "Начать отладку / продолжить", 20, &TForm1::DebugStartClick,
+         QKeySequence(Qt::Key_F6)},
+        {"MenuItemDebugStepInto", "Шаг с заходом в функцию", 20, &TForm1::DebugStepIntoClick,
+         QKeySequence(Qt::Key_F7)},
+        {"MenuItemDebugStepOver", "Шаг", 20, &TForm1::DebugStepOverClick, QKeySequence(Qt::Key_F8)},
+        {"MenuItemDebugStepOut", "Выйти из функции", 20, &TForm1::DebugStepOutClick,
+         QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+        {"MenuItemDebugRunToCaret", "Выполнить до курсора", 20, &TForm1::DebugRunToCaretClick,
+         QKeySequence(Qt::CTRL | Qt::Key_F8)},
+        Separator("SeparatorDebug1"),
+        {"MenuItemDebugBreakpoint", "Точка останова", 19, &TForm1::DebugBreakpointClick,
+         QKeySequence(Qt::Key_F2)},
+        Separator("SeparatorDebug2"),
+        // Ctrl+F2 belongs to "Остановить программу", which ends a debugging too; shown here as text.
+        {"MenuItemDebugStop", "Остановить отладку\tCtrl+F2", 20, &TForm1::DebugStopClick}}},
       {"MenuItem17", "Сервис",
        {{"MenuItem24", "Настройки", 5, &TForm1::SpeedButton9Click},
         {"MenuItem54", "Список ключевый слов", 24, &TForm1::MenuItem54Click},
@@ -182,6 +198,22 @@ void TForm1::BuildMenus() {
   if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
     AddHoldAfterRunItem(runMenu);
     AddCompilerWarningsItem(runMenu);
+  }
+  // Every command of "Отладка" names its key in its tooltip too.
+  if (auto* debugMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItemDebug"))) {
+    debugMenu->setToolTipsVisible(true);
+    for (QAction* action : debugMenu->actions()) {
+      if (action->isSeparator()) continue;
+      QString text = action->text();
+      if (!action->shortcut().isEmpty()) {
+        text += QStringLiteral(" (") + action->shortcut().toString(QKeySequence::NativeText) +
+                QStringLiteral(")");
+      } else {
+        text.replace(QLatin1Char('\t'), QStringLiteral(" ("));
+        if (text.contains(QLatin1Char('('))) text += QLatin1Char(')');
+      }
+      action->setToolTip(text);
+    }
   }
   // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
   for (QAction* action : bar->actions()) addActions(action->menu()->actions());

@@ -89,4 +89,8 @@ void TForm1::OpenNamedFile(const QString& name) {
   OpenChosenFile(native);
 }
 
-bool TForm1::MayReplaceText() { return SaveBeforeClosing(); }
+bool TForm1::MayReplaceText() {
+  if (!SaveBeforeClosing()) return false;
+  EndDebugging();  // the program being debugged belongs to the text that goes
+  return true;
+}

@@ -156,6 +156,17 @@ class RealUi : public UiSeam {
     return box.clickedButton() == yes;
   }
 
+  bool AskEndDebuggingToEdit(QWidget* parent) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
+                    QString::fromUtf8(kEndDebuggingQuestion), QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+
   RecoveryAnswer AskRecoveryList(QWidget* parent,
                                  const std::vector<RecoveryRow>& rows) override {
     return RunRecoveryList(parent, rows);
@@ -237,6 +248,8 @@ StaleProgramChoice UiSeam::AskStaleProgram(QWidget*) { return StaleProgramChoice
 RunningProgramChoice UiSeam::AskProgramRunning(QWidget*) { return RunningProgramChoice::Cancel; }
 
 bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
+
+bool UiSeam::AskEndDebuggingToEdit(QWidget*) { return false; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
 

@@ -94,7 +94,13 @@ class UiSeam {
   // The window is closed while a build runs: true = stop the build and close.
   // A seam that does not answer keeps the window.
   virtual bool AskStopBuildToClose(QWidget* parent);
+  // The pupil types into the text while a program is being debugged: true = end
+  // the debugging and edit. A seam that does not answer keeps debugging.
+  virtual bool AskEndDebuggingToEdit(QWidget* parent);
 };
+
+inline constexpr const char* kEndDebuggingQuestion =
+    "Идёт отладка: текст программы сейчас нельзя менять. Закончить отладку и править текст?";
 
 // The texts of those three questions.
 inline constexpr const char* kStaleProgramQuestion =

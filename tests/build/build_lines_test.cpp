@@ -203,4 +203,27 @@ TEST(BuildCommands, WarningsReplaceTheCsWAndAreAddedForCpp) {
             (Argv{"gcc", "-Wall", "-Wextra", "lab1.c", "-o", "lab1.exe"}));
 }
 
+TEST(BuildCommands, TheDebugBuildAddsLineInformationWithoutOptimisationAfterTheWarnings) {
+  const auto& win = platform::WindowsValues();
+  const auto& lin = platform::LinuxValues();
+  struct Case {
+    SourceKind kind;
+    CompileOptions options;
+    const platform::OsValues* os;
+    Argv argv;
+  };
+  const Case cases[] = {
+      {SourceKind::Cpp, {false, true}, &win, {"g++", "-g", "-O0", "prog.cpp", "-o", "prog.exe"}},
+      {SourceKind::C, {false, true}, &win, {"gcc", "-w", "-g", "-O0", "lab1.c", "-o", "lab1.exe"}},
+      {SourceKind::Cpp, {true, true}, &lin,
+       {"g++", "-Wall", "-Wextra", "-g", "-O0", "урок 1.cpp", "-o", "урок 1"}},
+  };
+  for (const Case& c : cases) {
+    const bool cpp = c.kind == SourceKind::Cpp;
+    const std::string source = c.os == &lin ? "урок 1.cpp" : cpp ? "prog.cpp" : "lab1.c";
+    const std::string stem = c.os == &lin ? "урок 1" : cpp ? "prog" : "lab1";
+    EXPECT_EQ(CompileCommand(c.kind, "", source, stem, *c.os, c.options).argv, c.argv);
+  }
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ class Log : public SessionListener {
   void ProgramOutput(const std::string& text) override { events.push_back("output: " + text); }
   void Failed(const std::string& message) override { events.push_back("failed: " + message); }
   void Finished() override { events.push_back("finished"); }
+  void ProgramStarted(long id) override { events.push_back("started " + std::to_string(id)); }
   std::vector<std::string> events;
   std::vector<StopView> views;
 };
@@ -165,8 +166,10 @@ TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   EXPECT_EQ(request, 1);
   ASSERT_EQ(log_.views.size(), 4u);
   EXPECT_EQ(log_.views[1].changes, "");  // that step changed nothing
-  // Stopped again at the breakpoint: the loop's i++ shows in the panel, not at a line's end.
-  EXPECT_EQ(log_.views[2].changes, "");
+  // A step that ends at the breakpoint is still a step: the loop's i++ shows at the line's end.
+  EXPECT_EQ(log_.views[2].changes, "i = 1");
+  ASSERT_TRUE(log_.views[2].changedLine);
+  EXPECT_EQ(log_.views[2].changedLine->line, 14);
   EXPECT_TRUE(log_.views[2].variables[0].changed);
   const StopView& last = log_.views[3];
   EXPECT_EQ(last.changes, "sum = 1");
@@ -250,6 +253,9 @@ TEST_F(SessionTest, ExitCodeEndsTheRunAndARestartIsAllowed) {
   Started();
   ASSERT_TRUE(session_.Run());
   Answer("1^running");
+  // The program's process id is told, for its end when gdb cannot end it; a broken one is not.
+  Feed("=thread-group-started,id=\"i1\",pid=\"4300\"\n=thread-group-started,id=\"i2\",pid=\"x\"\n");
+  EXPECT_EQ(log_.events, (std::vector<std::string>{"running", "started 4300"}));
   Feed(
       "~\"[Inferior 1 (process 4300) exited with code "
       "047]\\n\"\n=thread-group-exited,id=\"i1\",exit-code=\"047\"\n");

@@ -204,8 +204,10 @@ TEST_F(CompilerMessagesTest, ThePanelClosesWithItsButtonOrEscapeAndComesBackFrom
   EXPECT_TRUE(form.MessagePanel1->isVisible());
   form.MessagePanel1->findChild<QToolButton*>(QStringLiteral("MessagePanelClose"))->click();
   EXPECT_FALSE(form.MessagePanel1->isVisible());
-  // Resizable: the panel lies in a splitter under the editor, on the first of the tabs there.
-  EXPECT_EQ(form.Splitter2->widget(0), form.SynEdit1);
+  // Resizable: the panel lies in a splitter under the editor (which shares its row with the
+  // debugger's panels), on the first of the tabs there.
+  EXPECT_EQ(form.Splitter2->widget(0), form.SplitterDebug);
+  EXPECT_EQ(form.SplitterDebug->widget(0), form.SynEdit1);
   EXPECT_EQ(form.Splitter2->widget(1), form.BottomTabs);
   EXPECT_TRUE(form.BottomTabs->widget(0)->isAncestorOf(form.MessagePanel1));
   EXPECT_FALSE(form.BottomTabs->isVisible());  // the tabs go with the panel

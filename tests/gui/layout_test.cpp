@@ -93,9 +93,9 @@ void ExpectMenu(const QList<QAction*>& actions, const std::vector<MenuExpectatio
 TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
   TForm1& form = Start();
   const QList<QAction*> menus = form.menuBar()->actions();
-  ASSERT_EQ(menus.size(), 6);
-  const char* captions[] = {"Файл", "Правка", "Вставить", "Запуск", "Сервис", "Справка"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(captions[i]));
+  ASSERT_EQ(menus.size(), 7);
+  const char* captions[] = {"Файл", "Правка", "Вставить", "Запуск", "Отладка", "Сервис", "Справка"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(menus[i]->text(), QString::fromUtf8(captions[i]));
   ExpectMenu(menus[0]->menu()->actions(),
              {{"MenuItem25", "first.cpp"}, {"Separator1", "-"}, {"MenuItem19", "Создать"},
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
@@ -137,6 +137,16 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItemHoldAfterRun", "Ждать клавишу после завершения программы"},
               {"MenuItemCompilerWarnings", "Предупреждения компилятора"}});
   ExpectMenu(menus[4]->menu()->actions(),
+             {{"MenuItemDebugStart", "Начать отладку / продолжить"},
+              {"MenuItemDebugStepInto", "Шаг с заходом в функцию"},
+              {"MenuItemDebugStepOver", "Шаг"},
+              {"MenuItemDebugStepOut", "Выйти из функции"},
+              {"MenuItemDebugRunToCaret", "Выполнить до курсора"},
+              {"SeparatorDebug1", "-"},
+              {"MenuItemDebugBreakpoint", "Точка останова"},
+              {"SeparatorDebug2", "-"},
+              {"MenuItemDebugStop", "Остановить отладку\tCtrl+F2"}});
+  ExpectMenu(menus[5]->menu()->actions(),
              {{"MenuItem24", "Настройки"}, {"MenuItem54", "Список ключевый слов"},
               {"Separator3", "-"}, {"MenuItem26", "Увеличить шрифт"},
               {"MenuItem27", "Уменьшить шрифт"}, {"MenuItemNormalSize", "Обычный размер шрифта"},
@@ -144,7 +154,7 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItem31", "Экспорт в HTML"}, {"Separator8", "-"},
               {"MenuItem42", "Изменить кодировку из CP866 в UTF8"},
               {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "}});
-  ExpectMenu(menus[5]->menu()->actions(),
+  ExpectMenu(menus[6]->menu()->actions(),
              {{"MenuItem29", "О программе Velmor"}, {"MenuItem30", "Автор"}});
 }
 

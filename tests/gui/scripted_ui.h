@@ -56,6 +56,8 @@ class ScriptedUi : public UiSeam {
   int runningQuestions = 0;
   bool stopBuildToCloseAnswer = false;
   int stopBuildToCloseQuestions = 0;
+  bool endDebuggingAnswer = false;
+  int endDebuggingQuestions = 0;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -129,6 +131,10 @@ class ScriptedUi : public UiSeam {
   bool AskStopBuildToClose(QWidget*) override {
     ++stopBuildToCloseQuestions;
     return stopBuildToCloseAnswer;
+  }
+  bool AskEndDebuggingToEdit(QWidget*) override {
+    ++endDebuggingQuestions;
+    return endDebuggingAnswer;
   }
 
  private:

@@ -1,0 +1,292 @@
+// The debugger in the main window with the real g++ and gdb, in a folder with blanks and Cyrillic
+// letters: breakpoints, steps and what they changed, a watch, recursion, input through the
+// program's console, a crash at its line, and no process left after the stop.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <climits>
+#include <filesystem>
+
+#include "editor/debug_marks.h"
+#include "editor/editor_component.h"
+#include "editor/sci_call.h"
+#include "forms/main_window/unit1.h"
+#include "forms/panels/debug_panels.h"
+#include "forms/panels/message_panel.h"
+#include "platform/debug_console.h"
+#include "tests/gui/main_window_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Line numbers below refer to this text.
+constexpr const char* kProgram =
+    "#include <cstdio>\r\n"                           // 1
+    "volatile int divisor = 0;\r\n"                   // 2
+    "int fact(int n) {\r\n"                           // 3
+    "  if (n <= 1)\r\n"                               // 4
+    "    return 1;\r\n"                               // 5
+    "  return n * fact(n - 1);\r\n"                   // 6
+    "}\r\n"                                           // 7
+    "int main() {\r\n"                                // 8
+    "  int sum = 0;\r\n"                              // 9
+    "  for (int i = 1; i <= 4; i++) {\r\n"            // 10
+    "    sum += i;\r\n"                               // 11
+    "  }\r\n"                                         // 12
+    "  int n = 0;\r\n"                                // 13
+    "  std::scanf(\"%d\", &n);\r\n"                   // 14
+    "  int f = fact(3);\r\n"                          // 15
+    "  std::printf(\"%d %d %d\\n\", sum, n, f);\r\n"  // 16
+    "  return sum / divisor;\r\n"                     // 17
+    "}\r\n";                                          // 18
+
+// The program's console: a pseudo-terminal of the test's own, in place of the terminal window.
+class TestConsole : public platform::DebugConsole {
+ public:
+  explicit TestConsole(int* master) : master_(master) {}
+  ~TestConsole() override { Close(); }
+  void Open(const std::string&) override {
+    *master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(*master_);
+    ::unlockpt(*master_);
+    name_ = ::ptsname(*master_);
+    // Its terminal side stays open, so that the program's output waits here.
+    terminal_ = ::open(name_.c_str(), O_RDWR | O_NOCTTY);
+  }
+  std::optional<std::string> Device() override { return name_; }
+  void Close() override {
+    if (terminal_ >= 0) ::close(terminal_);
+    terminal_ = -1;
+  }
+
+ private:
+  int* master_;
+  std::string name_;
+  int terminal_ = -1;
+};
+
+// Processes whose program file is `path`.
+int ProcessesRunning(const std::string& path) {
+  int count = 0;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return 0;
+  while (const dirent* entry = ::readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/" + name + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path) ++count;
+  }
+  ::closedir(proc);
+  return count;
+}
+
+std::string ReadConsole(int master) {
+  std::string text;
+  pollfd ready{master, POLLIN, 0};
+  while (::poll(&ready, 1, 200) > 0) {
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+class DebuggerGuiTest : public testsupport::MainWindowTest {
+ protected:
+  ~DebuggerGuiTest() override {
+    if (master_ >= 0) ::close(master_);
+  }
+
+  TForm1& StartDebuggable() {
+    source_ = InSources("урок 1.cpp");
+    testsupport::WriteBytes(fs::u8path(source_), kProgram);
+    TForm1& form = Start({source_});
+    form.SetToolRunnerForTesting(nullptr);  // the real g++
+    form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+    return form;
+  }
+
+  void Trigger(const char* action) {
+    QAction* command = form_->Action(QString::fromLatin1(action));
+    ASSERT_NE(command, nullptr) << action;
+    command->trigger();
+  }
+  void Caret(int line) { form_->SynEdit1->setCursorPosition(line - 1, 0); }
+  // Waits (bounded) until the status bar shows a text starting with `start`.
+  bool StatusStarts(const QString& start) {
+    return QTest::qWaitFor([&] { return form_->StatusBarText().startsWith(start); }, 20000);
+  }
+  QString Value(const QString& name) const {
+    QTreeWidget* tree = form_->DebugPanels1->Variables();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      if (tree->topLevelItem(i)->text(0) == name) return tree->topLevelItem(i)->text(1);
+    }
+    return QStringLiteral("<none>");
+  }
+  bool Changed(const QString& name) const {
+    QTreeWidget* tree = form_->DebugPanels1->Variables();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = tree->topLevelItem(i);
+      if (item->text(0) == name) return item->background(1).style() != Qt::NoBrush;
+    }
+    return false;
+  }
+  int Arrow() const { return debug_marks::CurrentLine(*form_->SynEdit1) + 1; }
+  QString Note(int line) const { return debug_marks::LineNote(*form_->SynEdit1, line - 1); }
+  // A click in the breakpoint margin beside `line`.
+  void ClickMargin(int line) {
+    EditorComponent& editor = *form_->SynEdit1;
+    const long position = Sci(editor, Sb::SCI_POSITIONFROMLINE, line - 1);
+    const int y = static_cast<int>(Sci(editor, Sb::SCI_POINTYFROMPOSITION, 0, position)) + 3;
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(5, y));
+  }
+
+  std::string source_;
+  int master_ = -1;
+};
+
+TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) {
+  TForm1& form = StartDebuggable();
+  form.resize(1200, 800);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const std::string program = fs::weakly_canonical(fs::u8path(InSources("урок 1"))).string();
+
+  // A breakpoint by F2 in the loop, one by a click in the margin in the recursion's base case.
+  Caret(11);
+  Trigger("MenuItemDebugBreakpoint");
+  ClickMargin(5);
+  EXPECT_EQ(debug_marks::BreakpointLines(*form.SynEdit1), (std::vector<int>{4, 10}));
+  // The dots move with their lines as lines are inserted above.
+  form.SynEdit1->setCursorPosition(0, 0);
+  form.SynEdit1->insert(QStringLiteral("// урок\r\n"));
+  EXPECT_EQ(debug_marks::BreakpointLines(*form.SynEdit1), (std::vector<int>{5, 11}));
+  form.SynEdit1->undo();
+  EXPECT_EQ(debug_marks::BreakpointLines(*form.SynEdit1), (std::vector<int>{4, 10}));
+
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова"))) << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Остановка в точке останова: строка 11, функция main"));
+  EXPECT_TRUE(form.DebugPanels1->isVisible());
+  EXPECT_TRUE(form.SynEdit1->isReadOnly());
+  EXPECT_EQ(Arrow(), 11);
+  EXPECT_EQ(Value("i"), "1");
+  EXPECT_EQ(Value("sum"), "0");
+
+  // Typing asks; "Нет" keeps the text and the debugging.
+  const QString text = form.SynEdit1->text();
+  form.SynEdit1->setFocus();
+  QTest::keyClick(form.SynEdit1, Qt::Key_X);
+  EXPECT_EQ(ui_.endDebuggingQuestions, 1);
+  EXPECT_EQ(form.SynEdit1->text(), text);
+  EXPECT_TRUE(form.Debugging());
+
+  // Steps: the values the line changed, in the panel (highlighted) and under the line.
+  Trigger("MenuItemDebugStepOver");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Arrow() == 10; }, 20000));
+  EXPECT_EQ(Value("sum"), "1");
+  EXPECT_TRUE(Changed("sum"));
+  EXPECT_FALSE(Changed("i"));
+  EXPECT_EQ(Note(11), "sum = 1");
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Шаг выполнен: строка 10, функция main"));
+  Trigger("MenuItemDebugStepOver");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Arrow() == 11; }, 20000));
+  EXPECT_EQ(Value("i"), "2");
+  EXPECT_EQ(Note(10), "i = 2");
+  EXPECT_EQ(Note(11), "");
+
+  // A watch follows an expression from stop to stop.
+  form.DebugPanels1->WatchInput()->setText(QStringLiteral("sum * 10"));
+  QTest::keyClick(form.DebugPanels1->WatchInput(), Qt::Key_Return);
+  QTreeWidget* watches = form.DebugPanels1->Watches();
+  ASSERT_EQ(watches->topLevelItemCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watches->topLevelItem(0)->text(1) == "10"; }, 20000));
+  Trigger("MenuItemDebugStepOver");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watches->topLevelItem(0)->text(1) == "30"; }, 20000));
+  EXPECT_EQ(Value("sum"), "3");
+
+  // Off the loop's breakpoint; the program then waits for its number in the console.
+  Caret(11);
+  Trigger("MenuItemDebugBreakpoint");
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа ждёт ввода в консоли")));
+  ASSERT_EQ(::write(master_, "7\n", 2), 2);
+
+  // Three frames of fact in the stack; another frame chosen shows its line and variables.
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова: строка 5")));
+  QListWidget* stack = form.DebugPanels1->Stack();
+  ASSERT_EQ(stack->count(), 4);
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(stack->item(row)->text().startsWith("fact("));
+  EXPECT_TRUE(stack->item(3)->text().startsWith("main("));
+  EXPECT_EQ(Value("n"), "1");
+  stack->setCurrentRow(2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Value("n") == "3"; }, 20000));
+  EXPECT_EQ(Arrow(), 6);
+
+  // Off the base case: the division by zero stops at its line, explained.
+  ClickMargin(5);
+  EXPECT_TRUE(debug_marks::BreakpointLines(*form.SynEdit1).empty());
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа аварийно остановлена")));
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Программа аварийно остановлена (строка 17, функция main): "
+                           "целочисленное деление на ноль: проверьте делители (SIGFPE)"));
+  EXPECT_EQ(Arrow(), 17);
+  EXPECT_TRUE(form.MessagePanel1->Texts().join("\n").contains("деление на ноль"));
+  EXPECT_NE(ReadConsole(master_).find("10 7 6"), std::string::npos);
+  EXPECT_EQ(ProcessesRunning(program), 1);
+
+  // The stop (Ctrl+F2) ends the program and gdb; the text is the pupil's again.
+  Trigger("MenuItemStopProgram");
+  EXPECT_FALSE(form.Debugging());
+  EXPECT_FALSE(form.SynEdit1->isReadOnly());
+  EXPECT_FALSE(form.DebugPanels1->isVisible());
+  EXPECT_EQ(Arrow(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program) == 0; }, 5000));
+}
+
+TEST_F(DebuggerGuiTest, TheProgramsEndIsToldWithItsExitCodeAndGdbEnds) {
+  source_ = InSources("конец.cpp");
+  testsupport::WriteBytes(fs::u8path(source_), "int main() {\r\n  int x = 40;\r\n  return x - 1;\r\n}\r\n");
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа завершилась"))) << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Программа завершилась с кодом 39"));
+  EXPECT_FALSE(form.Debugging());
+  EXPECT_FALSE(form.SynEdit1->isReadOnly());
+}
+
+TEST_F(DebuggerGuiTest, TheDebugCommandsNameTheirKeys) {
+  TForm1& form = Start();
+  const std::pair<const char*, const char*> keys[] = {
+      {"MenuItemDebugStart", "F6"},           {"MenuItemDebugStepInto", "F7"},
+      {"MenuItemDebugStepOver", "F8"},        {"MenuItemDebugStepOut", "Shift+F8"},
+      {"MenuItemDebugRunToCaret", "Ctrl+F8"}, {"MenuItemDebugBreakpoint", "F2"},
+      {"MenuItemDebugStop", "Ctrl+F2"},
+  };
+  for (const auto& [name, key] : keys) {
+    QAction* action = form.Action(QString::fromLatin1(name));
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_TRUE(action->toolTip().endsWith(QStringLiteral("(%1)").arg(QLatin1String(key))))
+        << name << ": " << action->toolTip().toStdString();
+  }
+  // Without a debugging, the steps and the stop do nothing but say so.
+  form.Action(QStringLiteral("MenuItemDebugStepOver"))->trigger();
+  form.Action(QStringLiteral("MenuItemDebugStop"))->trigger();
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Отладка не идёт."));
+}
+
+}  // namespace
