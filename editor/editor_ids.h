@@ -25,5 +25,7 @@ inline constexpr int kMarginCount = 6;
 inline constexpr int kWordMarkIndicator = 8;
 // The matches of the find bar's search.
 inline constexpr int kFindMatchIndicator = 9;
+// Invisible: a closing bracket or quote inserted with its opener, which typing steps over.
+inline constexpr int kAutoCloseIndicator = 14;
 
 }  // namespace editor_ids

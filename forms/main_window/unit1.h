@@ -77,6 +77,8 @@ class TForm1 : public QMainWindow {
   void Button2Click();        // font larger
   void Button3Click();        // font smaller
   void MenuItem23Click();     // exit
+  void FormatCodeClick();     // Ctrl+Shift+F: re-indent the text or the selected lines
+  void PrintClick();          // Ctrl+P
   // --- other windows
   void SpeedButton9Click();   // settings
   void MenuItem54Click();     // keyword list

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QFileDialog;
+class QPrinter;
 class QWidget;
 
 struct FileDialogRequest {
@@ -94,6 +95,10 @@ class UiSeam {
   // The window is closed while a build runs: true = stop the build and close.
   // A seam that does not answer keeps the window.
   virtual bool AskStopBuildToClose(QWidget* parent);
+  // The print dialog for `printer`: printer or PDF file, pages, colour or grayscale
+  // (grayscale prints black on white). True = print. A seam that does not answer prints
+  // nothing.
+  virtual bool AskPrint(QWidget* parent, QPrinter& printer);
 };
 
 // The texts of those three questions.

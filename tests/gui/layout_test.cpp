@@ -27,24 +27,24 @@ TEST_F(LayoutTest, ToolbarControlsHaveTheirPlacesHintsAndNames) {
   } rows[] = {
       {"SpeedButton10", {0, 5}, "Шаблон программы"},
       {"SpeedButton5", {32, 5}, "Шаблон программы"},
-      {"SpeedButton6", {64, 5}, "Открыть"},
-      {"SpeedButton4", {96, 4}, "Сохранить файл"},
-      {"SpeedButton3", {128, 4}, "Сохранить как"},
+      {"SpeedButton6", {64, 5}, "Открыть (Ctrl+O)"},
+      {"SpeedButton4", {96, 4}, "Сохранить файл (Ctrl+S)"},
+      {"SpeedButton3", {128, 4}, "Сохранить как (Ctrl+Shift+S)"},
       {"SpeedButton9", {168, 4}, "Настройка"},
-      {"SpeedButton1", {208, 3}, "Компилировать"},
-      {"SpeedButton8", {240, 5}, "Компилировать с помощью bat-файла"},
-      {"SpeedButton2", {280, 5}, "Запустить"},
-      {"SpeedButton11", {312, 4}, "Запустить"},
+      {"SpeedButton1", {208, 3}, "Компилировать (F9)"},
+      {"SpeedButton8", {240, 5}, "Компилировать с помощью bat-файла (Shift+F9)"},
+      {"SpeedButton2", {280, 5}, "Запустить (F5)"},
+      {"SpeedButton11", {312, 4}, "Запустить (Shift+F5)"},
       {"RadioButton1", {352, 3}, "Файл СИ"},
       {"RadioButton2", {352, 20}, "Файл С++"},
       {"RadioButton3", {400, 3}, "Заголовочный файл"},
       {"CheckBox1", {440, 3}, "Очистить от отладочной информации"},
       {"CheckBox2", {440, 20}, "Сжать программу архиватором upx"},
-      {"Button2", {528, 4}, "Увеличить шрифт"},
-      {"Button3", {560, 4}, "Уменьшить шрифр"},
+      {"Button2", {528, 4}, "Увеличить шрифт (Ctrl+Num++)"},
+      {"Button3", {560, 4}, "Уменьшить шрифр (Ctrl+Num+-)"},
       {"Button4", {632, 5}, "Из кодировки CP866 в кодировку UTF8"},
       {"Button1", {776, 5}, "Из кодировки CP1251 в кодировку UTF8"},
-      {"SpeedButton7", {912, 8}, "Компилировать и запустить"},
+      {"SpeedButton7", {912, 8}, "Компилировать и запустить (Ctrl+F9)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -100,13 +100,15 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
               {"MenuItem22", "Сохранить Как"},
               {"MenuItemRecoveryCopies", "Несохранённые копии..."},
+              {"MenuItemPrint", "Печать..."},
               {"MenuItemRecent", "Недавние файлы"},
               {"Separator2", "-"}, {"MenuItem23", "Выход"}});
   ExpectMenu(menus[1]->menu()->actions(),
              {{"MenuItem32", "Отменить"}, {"MenuItem33", "Повторить"}, {"Separator6", "-"},
               {"MenuItem34", "Вырезать"}, {"MenuItem35", "Копировать"},
               {"MenuItem36", "Вставить"}, {"MenuItem38", "Удалить"}, {"Separator7", "-"},
-              {"MenuItem37", "Выделить Все"}, {"SeparatorFind", "-"},
+              {"MenuItem37", "Выделить Все"}, {"SeparatorFormat", "-"},
+              {"MenuItemFormatCode", "Выровнять код"}, {"SeparatorFind", "-"},
               {"MenuItemFind", "Найти..."}, {"MenuItemFindNext", "Найти далее"},
               {"MenuItemFindPrevious", "Найти ранее"}, {"MenuItemReplace", "Заменить..."},
               {"MenuItemGoToLine", "Перейти к строке..."}});
@@ -138,7 +140,9 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItem27", "Уменьшить шрифт"}, {"Separator5", "-"},
               {"MenuItem31", "Экспорт в HTML"}, {"Separator8", "-"},
               {"MenuItem42", "Изменить кодировку из CP866 в UTF8"},
-              {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "}});
+              {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "},
+              {"SeparatorEditing", "-"}, {"MenuItemFormatStyle", "Стиль выравнивания кода"},
+              {"MenuItemAutoClose", "Закрывать скобки и кавычки"}});
   ExpectMenu(menus[5]->menu()->actions(),
              {{"MenuItem29", "О программе Velmor"}, {"MenuItem30", "Автор"}});
 }

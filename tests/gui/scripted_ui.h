@@ -2,6 +2,7 @@
 // dialog.
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -56,6 +57,10 @@ class ScriptedUi : public UiSeam {
   int runningQuestions = 0;
   bool stopBuildToCloseAnswer = false;
   int stopBuildToCloseQuestions = 0;
+  // The print dialog: the PDF file to print to (nullopt = cancelled) and its colour mode.
+  std::optional<QString> printToPdf;
+  bool printGrayscale = false;
+  int printQuestions = 0;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -125,6 +130,14 @@ class ScriptedUi : public UiSeam {
   RunningProgramChoice AskProgramRunning(QWidget*) override {
     ++runningQuestions;
     return runningAnswer;
+  }
+  bool AskPrint(QWidget*, QPrinter& printer) override {
+    ++printQuestions;
+    if (!printToPdf) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*printToPdf);
+    printer.setColorMode(printGrayscale ? QPrinter::GrayScale : QPrinter::Color);
+    return true;
   }
   bool AskStopBuildToClose(QWidget*) override {
     ++stopBuildToCloseQuestions;
