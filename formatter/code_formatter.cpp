@@ -124,6 +124,9 @@ FormatResult FormatCode(const FormatRequest& request) {
     throw FormatError("Код не выровнен: " + *problem + " Исправьте это и повторите.");
   }
   std::string formatted = RunArtisticStyle(text, StyleOptions(request.style));
+  // Where the input gives it no clear line end (one line), the library falls back to the
+  // system's own: CR LF on Windows. A text without CR gets none.
+  if (text.find('\r') == std::string_view::npos) std::erase(formatted, '\r');
   // The text keeps its own ending: with or without a final line break.
   const bool endsWithBreak = !text.empty() && text.back() == '\n';
   if (!endsWithBreak && !formatted.empty() && formatted.back() == '\n') formatted.pop_back();
