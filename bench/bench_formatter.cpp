@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "bench/format_sample.h"
 #include "formatter/astyle_library.h"
 #include "formatter/code_formatter.h"
-#include "bench/format_sample.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ void FormatWholeText(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(formatter::FormatCode(request));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
 BENCHMARK(FormatWholeText)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -15,8 +15,16 @@ bool IsQuote(char c) { return c == '"' || c == '\''; }
 // inside it: the end of a line or of the text, a blank, or a closing punctuation mark.
 bool FreeAfter(char c) {
   switch (c) {
-    case 0: case '\n': case '\r': case ' ': case '\t':
-    case ')': case ']': case '}': case ';': case ',':
+    case 0:
+    case '\n':
+    case '\r':
+    case ' ':
+    case '\t':
+    case ')':
+    case ']':
+    case '}':
+    case ';':
+    case ',':
       return true;
     default:
       return false;
@@ -27,12 +35,18 @@ bool FreeAfter(char c) {
 
 char CloserOf(char opener) {
   switch (opener) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '"': return '"';
-    case '\'': return '\'';
-    default: return 0;
+    case '(':
+      return ')';
+    case '[':
+      return ']';
+    case '{':
+      return '}';
+    case '"':
+      return '"';
+    case '\'':
+      return '\'';
+    default:
+      return 0;
   }
 }
 

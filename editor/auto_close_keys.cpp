@@ -16,9 +16,13 @@ using editor_ids::kAutoCloseIndicator;
 // Styles of the C++ lexer inside which brackets and quotes are plain text.
 bool IsCommentStyle(int style) {
   switch (style) {
-    case QsciLexerCPP::Comment: case QsciLexerCPP::CommentLine: case QsciLexerCPP::CommentDoc:
-    case QsciLexerCPP::CommentLineDoc: case QsciLexerCPP::CommentDocKeyword:
-    case QsciLexerCPP::CommentDocKeywordError: case QsciLexerCPP::PreProcessorComment:
+    case QsciLexerCPP::Comment:
+    case QsciLexerCPP::CommentLine:
+    case QsciLexerCPP::CommentDoc:
+    case QsciLexerCPP::CommentLineDoc:
+    case QsciLexerCPP::CommentDocKeyword:
+    case QsciLexerCPP::CommentDocKeywordError:
+    case QsciLexerCPP::PreProcessorComment:
     case QsciLexerCPP::PreProcessorCommentLineDoc:
       return true;
     default:
@@ -28,9 +32,12 @@ bool IsCommentStyle(int style) {
 
 bool IsLiteralStyle(int style) {
   switch (style) {
-    case QsciLexerCPP::DoubleQuotedString: case QsciLexerCPP::SingleQuotedString:
-    case QsciLexerCPP::UnclosedString: case QsciLexerCPP::VerbatimString:
-    case QsciLexerCPP::RawString: case QsciLexerCPP::TripleQuotedVerbatimString:
+    case QsciLexerCPP::DoubleQuotedString:
+    case QsciLexerCPP::SingleQuotedString:
+    case QsciLexerCPP::UnclosedString:
+    case QsciLexerCPP::VerbatimString:
+    case QsciLexerCPP::RawString:
+    case QsciLexerCPP::TripleQuotedVerbatimString:
     case QsciLexerCPP::HashQuotedString:
       return true;
     default:
@@ -99,7 +106,8 @@ bool ApplyAutoClose(QsciScintillaBase& editor, const QKeyEvent& key) {
     const QChar c = key.text().at(0);
     if (c.unicode() > 127) return false;
     at.typed = static_cast<char>(c.unicode());
-    if (autoclose::CloserOf(at.typed) == 0 && at.typed != ')' && at.typed != ']' && at.typed != '}') {
+    if (autoclose::CloserOf(at.typed) == 0 && at.typed != ')' && at.typed != ']' &&
+        at.typed != '}') {
       return false;
     }
   } else {

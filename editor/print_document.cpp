@@ -21,7 +21,8 @@ class PrintSettings {
         colour ? Sb::SC_PRINT_COLOURONWHITE : Sb::SC_PRINT_BLACKONWHITE);
     Sci(editor, Sb::SCI_SETPRINTWRAPMODE, Sb::SC_WRAP_WORD);
     // A wrapped line ends with an arrow, and its continuation starts with one.
-    Sci(editor, Sb::SCI_SETWRAPVISUALFLAGS, Sb::SC_WRAPVISUALFLAG_END | Sb::SC_WRAPVISUALFLAG_START);
+    Sci(editor, Sb::SCI_SETWRAPVISUALFLAGS,
+        Sb::SC_WRAPVISUALFLAG_END | Sb::SC_WRAPVISUALFLAG_START);
     Sci(editor, Sb::SCI_SETPRINTMAGNIFICATION, -1);
   }
   ~PrintSettings() { Sci(editor_, Sb::SCI_SETWRAPVISUALFLAGS, wrapFlags_); }

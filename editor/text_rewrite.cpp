@@ -1,4 +1,5 @@
-// Turns a rewritten text into line edits, so that undo, change marks and markers see only real changes.
+// Turns a rewritten text into line edits, so that undo, change marks and markers see only real
+// changes.
 #include "editor/text_rewrite.h"
 
 #include <vector>

@@ -13,9 +13,12 @@ struct OpenBracket {
 
 char Closer(char opener) {
   switch (opener) {
-    case '(': return ')';
-    case '[': return ']';
-    default: return '}';
+    case '(':
+      return ')';
+    case '[':
+      return ']';
+    default:
+      return '}';
   }
 }
 
@@ -92,8 +95,7 @@ std::optional<std::string> FindImbalance(std::string_view text) {
       const std::size_t startLine = line;
       std::size_t end = std::string_view::npos;
       if (paren != std::string_view::npos) {
-        const std::string closing =
-            ")" + std::string(text.substr(i + 1, paren - i - 1)) + "\"";
+        const std::string closing = ")" + std::string(text.substr(i + 1, paren - i - 1)) + "\"";
         end = text.find(closing, paren);
         if (end != std::string_view::npos) end += closing.size();
       }

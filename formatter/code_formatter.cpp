@@ -30,13 +30,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 std::size_t NonBlankCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsBlank(c); }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return !IsBlank(c); }));
 }
 
 // counts[j] = characters other than blanks on the lines before line j (j = 0..lines.size()).
 std::vector<std::size_t> NonBlankBefore(const std::vector<std::string_view>& lines) {
   std::vector<std::size_t> counts(lines.size() + 1, 0);
-  for (std::size_t j = 0; j < lines.size(); ++j) counts[j + 1] = counts[j] + NonBlankCount(lines[j]);
+  for (std::size_t j = 0; j < lines.size(); ++j)
+    counts[j + 1] = counts[j] + NonBlankCount(lines[j]);
   return counts;
 }
 
@@ -61,7 +63,6 @@ std::size_t LineOfNonBlank(const std::vector<std::size_t>& counts, std::size_t i
 
 bool IsBlankLine(std::string_view line) { return NonBlankCount(line) == 0; }
 
-
 // The lines [first, last] of `text` replaced by the lines of `formatted` that hold the same
 // characters; the range grows while the formatter moved characters across one of its edges.
 std::string TakeLines(std::string_view text, std::string_view formatted, std::size_t first,
@@ -85,10 +86,12 @@ std::string TakeLines(std::string_view text, std::string_view formatted, std::si
     const bool endFits = countsAfter[to + 1] == b;
     if (startFits && endFits) break;
     if (!startFits) {
-      do --first; while (IsBlankLine(before[first]));
+      do --first;
+      while (IsBlankLine(before[first]));
     }
     if (!endFits) {
-      do ++last; while (IsBlankLine(before[last]));
+      do ++last;
+      while (IsBlankLine(before[last]));
     }
   }
   std::string out;
@@ -133,8 +136,9 @@ FormatResult FormatCode(const FormatRequest& request) {
   if (endsWithBreak && (formatted.empty() || formatted.back() != '\n')) formatted.push_back('\n');
 
   FormatResult result;
-  result.text = request.lines ? TakeLines(text, formatted, request.lines->first, request.lines->second)
-                              : std::move(formatted);
+  result.text = request.lines
+                    ? TakeLines(text, formatted, request.lines->first, request.lines->second)
+                    : std::move(formatted);
   if (!SameNonBlank(text, result.text)) {
     throw FormatError("Код не выровнен: выравнивание изменило бы не только отступы.");
   }
@@ -145,8 +149,8 @@ FormatResult FormatCode(const FormatRequest& request) {
 
 std::size_t MapCaret(std::string_view before, std::size_t caret, std::string_view after) {
   caret = std::min(caret, before.size());
-  std::size_t count = 0;     // characters other than blanks before the caret
-  std::size_t lastEnd = 0;   // just after the last of them
+  std::size_t count = 0;    // characters other than blanks before the caret
+  std::size_t lastEnd = 0;  // just after the last of them
   for (std::size_t i = 0; i < caret; ++i) {
     if (!IsBlank(before[i])) {
       ++count;

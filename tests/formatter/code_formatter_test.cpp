@@ -109,20 +109,25 @@ TEST(CodeFormatter, SchoolProgramsBecomeIndented) {
        "}\n",
        FormatStyle::Java},
       {"switch with a block and a tab",
-       "switch(k){\ncase 1:\nx=1;\nbreak;\n  case 2: {\n int y=2;\n x=y;}\n    default:\n\tx=0;\n}\n",
+       "switch(k){\ncase 1:\nx=1;\nbreak;\n  case 2: {\n int y=2;\n x=y;}\n    "
+       "default:\n\tx=0;\n}\n",
        "switch(k)\n{\ncase 1:\n    x=1;\n    break;\ncase 2:\n{\n    int y=2;\n    x=y;\n}\n"
        "default:\n    x=0;\n}\n"},
       {"a class",
        "class Point{\npublic:\nPoint(int x,int y):x_(x),y_(y){}\n  int X() const {return x_;}\n"
        "private:\n int x_;\n      int y_;\n};\n",
-       "class Point\n{\npublic:\n    Point(int x,int y):x_(x),y_(y) {}\n    int X() const {return x_;}\n"
+       "class Point\n{\npublic:\n    Point(int x,int y):x_(x),y_(y) {}\n    int X() const {return "
+       "x_;}\n"
        "private:\n    int x_;\n    int y_;\n};\n"},
       {"Cyrillic names, strings and a comment in the first column",
        "#include <iostream>\nusing namespace std;\nint main()\n{\nsetlocale(LC_ALL,\"Russian\");\n"
-       "  string имя = \"Вася\";\n      if (имя == \"Вася\") { cout << \"Привет, \" << имя << \"!\\n\"; }\n"
+       "  string имя = \"Вася\";\n      if (имя == \"Вася\") { cout << \"Привет, \" << имя << "
+       "\"!\\n\"; }\n"
        "while(true){\n// выход по Ctrl+C\nbreak;}\n}\n",
-       "#include <iostream>\nusing namespace std;\nint main()\n{\n    setlocale(LC_ALL,\"Russian\");\n"
-       "    string имя = \"Вася\";\n    if (имя == \"Вася\") { cout << \"Привет, \" << имя << \"!\\n\"; }\n"
+       "#include <iostream>\nusing namespace std;\nint main()\n{\n    "
+       "setlocale(LC_ALL,\"Russian\");\n"
+       "    string имя = \"Вася\";\n    if (имя == \"Вася\") { cout << \"Привет, \" << имя << "
+       "\"!\\n\"; }\n"
        "    while(true)\n    {\n        // выход по Ctrl+C\n        break;\n    }\n}\n"},
       {"no final line break stays without one", "int main(){\nreturn 0;}",
        "int main()\n{\n    return 0;\n}"},
@@ -149,8 +154,7 @@ TEST(CodeFormatter, Cp866BytesComeOutAsTheUtf8TextDoes) {
   ASSERT_NE(cp866, utf8);
   const std::string fromCp866 = Format(cp866);
   EXPECT_TRUE(BytesEqual(EncodeCp866(Format(utf8)), fromCp866));
-  EXPECT_NE(fromCp866.find(EncodeCp866("cout<<\"большое\";// комментарий")),
-            std::string::npos);
+  EXPECT_NE(fromCp866.find(EncodeCp866("cout<<\"большое\";// комментарий")), std::string::npos);
   // Every CP866 byte above 127 inside a string literal survives.
   std::string all = "void f(){\nputs(\"";
   for (int b = 128; b < 256; ++b) {
@@ -240,13 +244,13 @@ TEST(CodeFormatter, CaretStaysOnItsStatement) {
 
 TEST(CodeFormatter, OnlyTheChosenLinesChange) {
   const std::string text =
-      "int main(){\n"      // 0
-      "int a;\n"           // 1
-      "      a = 1;\n"     // 2
-      "if(a){\n"           // 3
-      "a++;\n"             // 4
-      "}\n"                // 5
-      "   return 0;\n"     // 6
+      "int main(){\n"   // 0
+      "int a;\n"        // 1
+      "      a = 1;\n"  // 2
+      "if(a){\n"        // 3
+      "a++;\n"          // 4
+      "}\n"             // 5
+      "   return 0;\n"  // 6
       "}\n";
   const struct {
     std::size_t first, last;
@@ -256,7 +260,9 @@ TEST(CodeFormatter, OnlyTheChosenLinesChange) {
       {1, 2, "int main(){\n    int a;\n    a = 1;\nif(a){\na++;\n}\n   return 0;\n}\n"},
       // The selection starts on "if(a){" whose brace moves to a line of its own: the
       // moved brace comes along, nothing is lost or doubled.
-      {3, 5, "int main(){\nint a;\n      a = 1;\n    if(a)\n    {\n        a++;\n    }\n   return 0;\n}\n"},
+      {3, 5,
+       "int main(){\nint a;\n      a = 1;\n    if(a)\n    {\n        a++;\n    }\n   return "
+       "0;\n}\n"},
       // Blank edges and a range past the end are harmless.
       {6, 40, "int main(){\nint a;\n      a = 1;\nif(a){\na++;\n}\n    return 0;\n}\n"},
       // Line 0 alone: its brace gets a line of its own, still within the range.
@@ -276,8 +282,8 @@ TEST(CodeFormatter, OnlyTheChosenLinesChange) {
   request.text = allman;
   request.style = FormatStyle::Java;
   request.lines = std::make_pair(std::size_t{2}, std::size_t{2});
-  EXPECT_TRUE(BytesEqual("int main()\n{\n    if(a) {\na++;\n}\nreturn 0;\n}\n",
-                         FormatCode(request).text));
+  EXPECT_TRUE(
+      BytesEqual("int main()\n{\n    if(a) {\na++;\n}\nreturn 0;\n}\n", FormatCode(request).text));
 }
 
 }  // namespace

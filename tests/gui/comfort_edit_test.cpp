@@ -109,7 +109,8 @@ TEST_F(ComfortEditTest, UnparsableTextStaysAsItWasWithAMessage) {
   form.FormatCodeClick();
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_TRUE(ui_.messages[0].startsWith(QStringLiteral("Код не выровнен:")));
-  EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("строка 2"))) << ui_.messages[0].toStdString();
+  EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("строка 2")))
+      << ui_.messages[0].toStdString();
   EXPECT_TRUE(BytesEqual(original, Document()));
   EXPECT_FALSE(form.SynEdit1->isModified());
   EXPECT_FALSE(form.SynEdit1->isUndoAvailable());
@@ -148,19 +149,19 @@ TEST_F(ComfortEditTest, AutoClosingTypedKeysGiveTheseTexts) {
       {"|", "\"", "\"|\""},
       {"|", "'", "'|'"},
       {"|", "f(x", "f(x|)"},
-      {"|", "f(x)", "f(x)|"},            // the closer typed over the inserted one
+      {"|", "f(x)", "f(x)|"},  // the closer typed over the inserted one
       {"|", "f(a[1]);", "f(a[1]);|"},
-      {"|", "(\b", "|"},                   // Backspace takes the empty pair
+      {"|", "(\b", "|"},  // Backspace takes the empty pair
       {"|", "s=\"ab\";", "s=\"ab\";|"},
-      {"|", "\"(", "\"(|\""},             // inside a string: no pair
-      {"|", "\"a\\\"", "\"a\\\"|\""},     // an escaped quote is typed as it is
-      {"// |", "(", "// (|"},            // inside a comment
+      {"|", "\"(", "\"(|\""},          // inside a string: no pair
+      {"|", "\"a\\\"", "\"a\\\"|\""},  // an escaped quote is typed as it is
+      {"// |", "(", "// (|"},          // inside a comment
       {"/* | */", "[", "/* [| */"},
-      {"x = 1|;", "'", "x = 1'|;"},      // a digit separator
-      {"|abc", "(", "(|abc"},            // before a word: no pair
-      {"(|)", ")", "()|)"},              // a closer the user typed earlier is not stepped
-      {"(|)", "\b", "|)"},               // ...nor deleted with its opener
-      {"[abc]", "(", "([abc])"},          // a selection is wrapped and stays selected
+      {"x = 1|;", "'", "x = 1'|;"},  // a digit separator
+      {"|abc", "(", "(|abc"},        // before a word: no pair
+      {"(|)", ")", "()|)"},          // a closer the user typed earlier is not stepped
+      {"(|)", "\b", "|)"},           // ...nor deleted with its opener
+      {"[abc]", "(", "([abc])"},     // a selection is wrapped and stays selected
       {"[abc]", "\"", "\"[abc]\""},
       {"x(|", ")", "x()|"},
   };
@@ -173,7 +174,8 @@ TEST_F(ComfortEditTest, AutoClosingTypedKeysGiveTheseTexts) {
     long anchor = 0;
     if (const auto open = start.find('['); open != std::string::npos) {
       const auto close = start.find(']');
-      start = start.substr(0, open) + start.substr(open + 1, close - open - 1) + start.substr(close + 1);
+      start = start.substr(0, open) + start.substr(open + 1, close - open - 1) +
+              start.substr(close + 1);
       anchor = static_cast<long>(open);
       caret = static_cast<long>(close - 1);
     } else {
@@ -237,7 +239,8 @@ TEST_F(ComfortEditTest, PrintingToPdfHasHeaderPageNumbersLineNumbersAndCyrillic)
   ASSERT_EQ(ui_.printQuestions, 2);
   EXPECT_EQ(form.StatusBarText(), QStringLiteral("Напечатано. Страниц в тексте: 2."));
   const std::string out = PdfText(pdf);
-  const std::string date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+  const std::string date =
+      QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
   for (const std::string& expected :
        {std::string("печать.cpp"), date, std::string("стр. 1 из 2"), std::string("стр. 2 из 2"),
         std::string("Программа: печать таблицы"), std::string("int строка45 = 45;"),
