@@ -1,6 +1,6 @@
 # Qt 6 Widgets and QScintilla (Debian ships no CMake package for QScintilla;
 # the static Windows build does).
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 find_package(QScintilla CONFIG QUIET)
 if(NOT TARGET QScintilla::QScintilla)
   find_path(QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h

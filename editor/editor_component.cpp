@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "editor/auto_close_keys.h"
 #include "editor/change_marks.h"
 #include "editor/completion.h"
 #include "editor/editor_accessibility.h"
@@ -441,6 +442,11 @@ bool EditorComponent::event(QEvent* e) {
   return QsciScintilla::event(e);
 }
 
+void EditorComponent::SetAutoClose(bool on) {
+  if (on) SetUpAutoClose(*this);
+  autoClose_ = on;
+}
+
 void EditorComponent::keyPressEvent(QKeyEvent* e) {
   if (completion_->HandleListKey(e)) {
     e->accept();
@@ -453,7 +459,9 @@ void EditorComponent::keyPressEvent(QKeyEvent* e) {
       bound.action == EditorAction::InsertLineAfterCaret;
   const bool undoOrRedo = bound.action == EditorAction::Undo || bound.action == EditorAction::Redo;
   if (!undoOrRedo) undoGrouping_->BeforeInput(breaksLine);
-  if (bound.action != EditorAction::None) {
+  if (autoClose_ && !undoOrRedo && ApplyAutoClose(*this, *e)) {
+    e->accept();
+  } else if (bound.action != EditorAction::None) {
     RunBoundKey(bound);
     e->accept();
   } else if (TypesNothing(*e)) {

@@ -91,6 +91,11 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   // palette until set).
   const EditorColours& Colours() const { return colours_; }
   void SetColours(const EditorColours& colours);
+  // Typing ( [ { " ' inserts the closer too, typing an inserted closer steps over it and
+  // Backspace between an empty pair takes both; never inside comments and literals, and a
+  // selection gets wrapped. Off unless turned on.
+  void SetAutoClose(bool on);
+  bool AutoClose() const { return autoClose_; }
 
   // Typing after a pause this long starts a new undo step (a line break always does).
   void SetUndoPauseForTesting(int ms);
@@ -145,6 +150,7 @@ class EditorComponent : public QsciScintilla, public EditorPort {
   int lineNumberDigits_ = 0;
   long changeCount_ = 0;
   bool wordMarksShown_ = false;
+  bool autoClose_ = false;
   bool finishQueued_ = false;
   // An empty document stands for one empty line rather than none.
   bool oneEmptyLine_ = false;

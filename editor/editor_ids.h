@@ -31,5 +31,7 @@ inline constexpr int kWarningMarker = 13;
 inline constexpr int kErrorMarker = 14;
 inline constexpr int kWarningIndicator = 10;
 inline constexpr int kErrorIndicator = 11;
+// Invisible: a closing bracket or quote inserted with its opener, which typing steps over.
+inline constexpr int kAutoCloseIndicator = 14;
 
 }  // namespace editor_ids

@@ -32,6 +32,11 @@ if [ ! -f "$qt/.unpacked" ]; then
   touch "$qt/.unpacked"
 fi
 
+# Artistic Style, prebuilt as a static library, beside the Qt.
+# shellcheck source=scripts/windows-astyle.sh
+. "$root/scripts/windows-astyle.sh"
+velmor_unpack_astyle "$build" || fail "cannot unpack Artistic Style for Windows"
+
 # The project's toolchain searches only the MinGW root; the unpacked Qt is a second root. The
 # tarball's own toolchain names /opt/qt6-mingw, so it is not used: this works from any folder.
 toolchain=$build/velmor-windows-qt.cmake

@@ -25,6 +25,8 @@ packages=(
   gdb
   gcc-12-locales
   fonts-dejavu-core
+  libastyle-dev
+  poppler-utils
 )
 if [ "$want_windows" = 1 ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)

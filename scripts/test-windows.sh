@@ -14,6 +14,9 @@ fail() { echo "test-windows: FAILED: $*" >&2; exit 1; }
 
 if [ -z "${VELMOR_WINE_STAGE:-}" ]; then
   bash scripts/setup.sh --windows
+  # shellcheck source=scripts/windows-astyle.sh
+  . "$root/scripts/windows-astyle.sh"
+  velmor_unpack_astyle "$build" || fail "cannot unpack Artistic Style for Windows"
   cmake -S . -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64-posix.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF >/dev/null

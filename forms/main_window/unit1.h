@@ -88,6 +88,8 @@ class TForm1 : public QMainWindow {
   // --- zoom and theme
   void MenuItemNormalSizeClick();  // Ctrl+0: the designed font size
   void MenuItemDarkThemeClick();   // "Тёмная тема" on or off, kept per user
+  void FormatCodeClick();     // Ctrl+Shift+F: re-indent the text or the selected lines
+  void PrintClick();          // Ctrl+P
   // --- other windows
   void SpeedButton9Click();   // settings
   void MenuItem54Click();     // keyword list

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "editor/editor_component.h"
+#include "forms/services/comfort_options.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/hold_option.h"
 #include "forms/services/warnings_option.h"
@@ -47,6 +48,7 @@ std::vector<MenuDef> MainMenuRows() {
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         {"MenuItemRecoveryCopies", "Несохранённые копии...", -1,
          &TForm1::MenuItemRecoveryCopiesClick},
+        {"MenuItemPrint", "Печать...", -1, &TForm1::PrintClick, QKeySequence(Qt::CTRL | Qt::Key_P)},
         Separator("Separator2"),
         {"MenuItem23", "Выход", 0, &TForm1::MenuItem23Click}}},
       {"MenuItem14", "Правка",
@@ -58,7 +60,10 @@ std::vector<MenuDef> MainMenuRows() {
         {"MenuItem36", "Вставить", 14, &TForm1::MenuItem5Click},
         {"MenuItem38", "Удалить", 18, &TForm1::MenuItem28Click},
         Separator("Separator7"),
-        {"MenuItem37", "Выделить Все", 17, &TForm1::MenuItem6Click}}},
+        {"MenuItem37", "Выделить Все", 17, &TForm1::MenuItem6Click},
+        Separator("SeparatorFormat"),
+        {"MenuItemFormatCode", "Выровнять код", -1, &TForm1::FormatCodeClick,
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}}},
       {"MenuItem15", "Вставить",
        {{"MenuItem44", "#include <iostream>", 23, &TForm1::MenuItem44Click},
         {"MenuItem47", "#include <stdio.h>", 23, &TForm1::MenuItem47Click},
@@ -195,6 +200,12 @@ void TForm1::BuildMenus() {
   if (QAction* copies = findChild<QAction*>(QStringLiteral("MenuItemRecoveryCopies"))) {
     copies->setIcon(NamedIcon("recent-files"));
   }
+  if (QAction* print = findChild<QAction*>(QStringLiteral("MenuItemPrint"))) {
+    print->setIcon(NamedIcon("print"));
+  }
+  if (QAction* format = findChild<QAction*>(QStringLiteral("MenuItemFormatCode"))) {
+    format->setIcon(NamedIcon("format-code"));
+  }
   if (auto* runMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem16"))) {
     AddHoldAfterRunItem(runMenu);
     AddCompilerWarningsItem(runMenu);
@@ -214,6 +225,13 @@ void TForm1::BuildMenus() {
       }
       action->setToolTip(text);
     }
+  }
+  if (auto* serviceMenu = bar->findChild<QMenu*>(QStringLiteral("MenuItem17"))) {
+    serviceMenu->addSeparator()->setObjectName(QStringLiteral("SeparatorEditing"));
+    AddFormatStyleMenu(serviceMenu)->menuAction()->setIcon(NamedIcon("format-code"));
+    QAction* autoClose = AddAutoCloseItem(serviceMenu);
+    SynEdit1->SetAutoClose(autoClose->isChecked());
+    connect(autoClose, &QAction::toggled, SynEdit1, &EditorComponent::SetAutoClose);
   }
   // Menu shortcuts work while the menu bar is hidden in tests and while the editor has the focus.
   for (QAction* action : bar->actions()) addActions(action->menu()->actions());

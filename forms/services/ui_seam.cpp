@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
@@ -145,6 +146,14 @@ class RealUi : public UiSeam {
     return RunningProgramChoice::Cancel;
   }
 
+  bool AskPrint(QWidget* parent, QPrinter& printer) override {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+  }
+
   bool AskStopBuildToClose(QWidget* parent) override {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
                     QString::fromUtf8(kStopBuildToCloseQuestion), QMessageBox::NoButton, parent);
@@ -250,6 +259,7 @@ RunningProgramChoice UiSeam::AskProgramRunning(QWidget*) { return RunningProgram
 bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
 
 bool UiSeam::AskEndDebuggingToEdit(QWidget*) { return false; }
+bool UiSeam::AskPrint(QWidget*, QPrinter&) { return false; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
 

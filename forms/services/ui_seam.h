@@ -7,6 +7,7 @@
 #include <vector>
 
 class QFileDialog;
+class QPrinter;
 class QWidget;
 
 struct FileDialogRequest {
@@ -97,6 +98,10 @@ class UiSeam {
   // The pupil types into the text while a program is being debugged: true = end
   // the debugging and edit. A seam that does not answer keeps debugging.
   virtual bool AskEndDebuggingToEdit(QWidget* parent);
+  // The print dialog for `printer`: printer or PDF file, pages, colour or grayscale
+  // (grayscale prints black on white). True = print. A seam that does not answer prints
+  // nothing.
+  virtual bool AskPrint(QWidget* parent, QPrinter& printer);
 };
 
 inline constexpr const char* kEndDebuggingQuestion =

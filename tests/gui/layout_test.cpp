@@ -101,13 +101,15 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
               {"MenuItem22", "Сохранить Как"},
               {"MenuItemRecoveryCopies", "Несохранённые копии..."},
+              {"MenuItemPrint", "Печать..."},
               {"MenuItemRecent", "Недавние файлы"},
               {"Separator2", "-"}, {"MenuItem23", "Выход"}});
   ExpectMenu(menus[1]->menu()->actions(),
              {{"MenuItem32", "Отменить"}, {"MenuItem33", "Повторить"}, {"Separator6", "-"},
               {"MenuItem34", "Вырезать"}, {"MenuItem35", "Копировать"},
               {"MenuItem36", "Вставить"}, {"MenuItem38", "Удалить"}, {"Separator7", "-"},
-              {"MenuItem37", "Выделить Все"}, {"SeparatorFind", "-"},
+              {"MenuItem37", "Выделить Все"}, {"SeparatorFormat", "-"},
+              {"MenuItemFormatCode", "Выровнять код"}, {"SeparatorFind", "-"},
               {"MenuItemFind", "Найти..."}, {"MenuItemFindNext", "Найти далее"},
               {"MenuItemFindPrevious", "Найти ранее"}, {"MenuItemReplace", "Заменить..."},
               {"MenuItemGoToLine", "Перейти к строке..."}});
@@ -153,7 +155,9 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItemDarkTheme", "Тёмная тема"}, {"Separator5", "-"},
               {"MenuItem31", "Экспорт в HTML"}, {"Separator8", "-"},
               {"MenuItem42", "Изменить кодировку из CP866 в UTF8"},
-              {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "}});
+              {"MenuItem43", "Изменить кодировку из CP1251 в UTF8 "},
+              {"SeparatorEditing", "-"}, {"MenuItemFormatStyle", "Стиль выравнивания кода"},
+              {"MenuItemAutoClose", "Закрывать скобки и кавычки"}});
   ExpectMenu(menus[6]->menu()->actions(),
              {{"MenuItem29", "О программе Velmor"}, {"MenuItem30", "Автор"}});
 }

@@ -2,6 +2,7 @@
 // dialog.
 #pragma once
 
+#include <QPrinter>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -58,6 +59,10 @@ class ScriptedUi : public UiSeam {
   int stopBuildToCloseQuestions = 0;
   bool endDebuggingAnswer = false;
   int endDebuggingQuestions = 0;
+  // The print dialog: the PDF file to print to (nullopt = cancelled) and its colour mode.
+  std::optional<QString> printToPdf;
+  bool printGrayscale = false;
+  int printQuestions = 0;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -127,6 +132,14 @@ class ScriptedUi : public UiSeam {
   RunningProgramChoice AskProgramRunning(QWidget*) override {
     ++runningQuestions;
     return runningAnswer;
+  }
+  bool AskPrint(QWidget*, QPrinter& printer) override {
+    ++printQuestions;
+    if (!printToPdf) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*printToPdf);
+    printer.setColorMode(printGrayscale ? QPrinter::GrayScale : QPrinter::Color);
+    return true;
   }
   bool AskStopBuildToClose(QWidget*) override {
     ++stopBuildToCloseQuestions;
