@@ -117,6 +117,16 @@ class RealUi : public UiSeam {
     return SaveQuestionChoice::Cancel;
   }
 
+  bool AskOpenCompilerSettings(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
   StaleProgramChoice AskStaleProgram(QWidget* parent) override {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
                     QString::fromUtf8(kStaleProgramQuestion), QMessageBox::NoButton, parent);
@@ -237,6 +247,8 @@ StaleProgramChoice UiSeam::AskStaleProgram(QWidget*) { return StaleProgramChoice
 RunningProgramChoice UiSeam::AskProgramRunning(QWidget*) { return RunningProgramChoice::Cancel; }
 
 bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
+
+bool UiSeam::AskOpenCompilerSettings(QWidget*, const QString&) { return false; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
 

@@ -94,6 +94,10 @@ class UiSeam {
   // The window is closed while a build runs: true = stop the build and close.
   // A seam that does not answer keeps the window.
   virtual bool AskStopBuildToClose(QWidget* parent);
+  // No compiler could be started: `text` says what is missing and where it was
+  // looked for, and asks whether to open the settings window (Да = true, Нет).
+  // A seam that does not answer opens nothing.
+  virtual bool AskOpenCompilerSettings(QWidget* parent, const QString& text);
 };
 
 // The texts of those three questions.

@@ -56,6 +56,8 @@ class ScriptedUi : public UiSeam {
   int runningQuestions = 0;
   bool stopBuildToCloseAnswer = false;
   int stopBuildToCloseQuestions = 0;
+  bool openCompilerSettingsAnswer = false;
+  std::vector<QString> compilerQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -125,6 +127,10 @@ class ScriptedUi : public UiSeam {
   RunningProgramChoice AskProgramRunning(QWidget*) override {
     ++runningQuestions;
     return runningAnswer;
+  }
+  bool AskOpenCompilerSettings(QWidget*, const QString& text) override {
+    compilerQuestions.push_back(text);
+    return openCompilerSettingsAnswer;
   }
   bool AskStopBuildToClose(QWidget*) override {
     ++stopBuildToCloseQuestions;
