@@ -19,7 +19,7 @@ say "built $deb"
 
 desktop-file-validate packaging/linux/velmor.desktop || fail "desktop-file-validate"
 # Errors fail the stage; warnings are shown.
-lintian --no-tag-display-limit "$deb" | tee "$build/deb/lintian.txt" || true
+lintian --tag-display-limit 0 "$deb" | tee "$build/deb/lintian.txt" || true
 ! grep -q '^E:' "$build/deb/lintian.txt" || fail "lintian reports errors"
 
 apt-get -o DPkg::Lock::Timeout=600 install -y -q "$(realpath "$deb")" >/dev/null ||
