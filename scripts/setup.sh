@@ -25,9 +25,10 @@ packages=(
   gdb
   gcc-12-locales
   fonts-dejavu-core
+  lintian desktop-file-utils
 )
 if [ "$want_windows" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis zip unzip)
 fi
 
 missing=()
