@@ -134,6 +134,7 @@ void TForm2::CreateAids() {
   const auto hint = [this](const QString& text, const char* name, QRadioButton* beside) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(text);
     label->setGeometry(176, beside->y(), 256, beside->height());
     beside->setToolTip(text);
     return label;
@@ -145,6 +146,7 @@ void TForm2::CreateAids() {
 
   Label4 = new QLabel(QStringLiteral("Найденные компиляторы:"), this);
   Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setAccessibleName(Label4->text());
   Label4->setGeometry(224, 168, 208, 19);
   ComboBoxFound = new QComboBox(this);
   ComboBoxFound->setObjectName(QStringLiteral("ComboBoxFound"));
@@ -156,6 +158,7 @@ void TForm2::CreateAids() {
 
   LabelSavePlace = new QLabel(this);
   LabelSavePlace->setObjectName(QStringLiteral("LabelSavePlace"));
+  LabelSavePlace->setAccessibleName(QStringLiteral("Файл настроек"));
   LabelSavePlace->setWordWrap(true);
   LabelSavePlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LabelSavePlace->setGeometry(16, 305, 416, 40);
