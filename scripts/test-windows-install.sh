@@ -31,6 +31,7 @@ zipfile=$build/package/Velmor-$version-windows-x64.zip
 # A prefix of this stage's own, apart from the one of the end-to-end stage.
 # shellcheck source=scripts/wine-prefix.sh
 . "$root/scripts/wine-prefix.sh"
+mkdir -p "$build/install-test"
 velmor_wine_prefix "$build/install-test" --windows-programs
 trap 'wineserver -k 2>/dev/null || true' EXIT
 # shellcheck source=scripts/wine-window.sh
@@ -39,10 +40,10 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 drive_c=$WINEPREFIX/drive_c
 target_win='C:\Program Files\Velmor Учебный'
 target=$drive_c/Program\ Files/Velmor\ Учебный
-portable=$drive_c/Флешка/Velmor 2
+portable="$drive_c/Флешка/Velmor 2"
 user_config=$(ls -d "$drive_c"/users/*/AppData/Local 2>/dev/null | grep -v Public | head -1)/Velmor
 start_menu=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs
-rm -rf "$target" "$drive_c/Флешка" "$user_config"
+rm -rf "$target" "$drive_c/Program Files/Velmor" "$drive_c/Флешка" "$user_config"
 timeout 60 wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor' /f \
   </dev/null >/dev/null 2>&1 || true
 
@@ -58,7 +59,10 @@ shows_caption() {
 }
 
 say "installing silently into $target_win"
-timeout 180 wine "$setup" /S /AllUsers "/D=$target_win" </dev/null >/dev/null 2>&1 ||
+# /D= takes the rest of the command line as it stands, without quotes, as an administrator types
+# it: the command interpreter passes the line on unchanged.
+cp "$setup" "$drive_c/velmor-setup.exe"
+timeout 180 wine cmd /c "C:\\velmor-setup.exe /S /AllUsers /D=$target_win" </dev/null >/dev/null 2>&1 ||
   fail "the installer ended with an error"
 timeout 60 wineserver -w || true
 for f in Velmor.exe velmor-console.exe key_ccpp.ini compiler_hints.txt ПРОЧТИ.txt uninstall.exe; do

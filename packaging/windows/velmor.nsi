@@ -4,7 +4,8 @@
 ; makensis -DVERSION=x.y.z -DSTAGE=<folder with the program's files> -DOUTFILE=<setup.exe> velmor.nsi
 ; Silent: setup.exe /S [/AllUsers | /CurrentUser] [/D=C:\folder\without quotes]   (/D last)
 
-Unicode true
+; 64-bit only, as the program itself (and Wine without its 32-bit part runs it too).
+Target amd64-unicode
 ManifestDPIAware true
 ; Administrators are asked to elevate (for Program Files); others install for themselves.
 RequestExecutionLevel highest
@@ -24,7 +25,6 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include nsDialogs.nsh
-!include x64.nsh
 
 !define APP "Velmor"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
@@ -69,11 +69,7 @@ Page custom ModePage ModePageLeave
 ; The folder a mode installs into by default.
 Function DefaultFolder
   ${If} $AllUsers == 1
-    ${If} ${RunningX64}
-      StrCpy $0 "$PROGRAMFILES64\${APP}"
-    ${Else}
-      StrCpy $0 "$PROGRAMFILES\${APP}"
-    ${EndIf}
+    StrCpy $0 "$PROGRAMFILES64\${APP}"
   ${Else}
     StrCpy $0 "$LOCALAPPDATA\Programs\${APP}"
   ${EndIf}
