@@ -11,7 +11,7 @@ root=$PWD
 build=${1:-build-winexe}
 case "$build" in /*) ;; *) build=$root/$build ;; esac
 fail() { echo "package-windows.sh: $*" >&2; exit 1; }
-for tool in zip makensis; do
+for tool in zip makensis x86_64-w64-mingw32-strip; do
   command -v "$tool" >/dev/null || fail "$tool not found (scripts/setup.sh --windows installs it)"
 done
 
@@ -27,6 +27,8 @@ for f in Velmor.exe velmor-console.exe key_ccpp.ini compiler_hints.txt; do
   [ -f "$build/bin/$f" ] || fail "$build/bin/$f is missing"
   cp "$build/bin/$f" "$stage/"
 done
+# The build keeps its symbols for debugging; the shipped copies go without them.
+x86_64-w64-mingw32-strip --strip-unneeded "$stage/Velmor.exe" "$stage/velmor-console.exe"
 cp packaging/windows/ПРОЧТИ.txt "$stage/"
 cp "$build/resources/windows/velmor.ico" "$out/velmor.ico"
 
