@@ -118,7 +118,7 @@ TEST(CompilerSearch, FindsARealToolChainBesideTheProgramAndOnThePath) {
   const std::string gcc = "gcc" + os.exeSuffix;
   platform::CreateFolders(dir.file("Программа/MinGW/bin"));
   platform::CreateFolders(dir.file("tools"));
-  testsupport::WriteBytes(dir.path() / "tools" / gcc, "");
+  platform::WriteWholeFile(dir.file("tools") + os.pathDelim + gcc, "");
   const std::string pathSeparator = os.pathStyle == platform::PathStyle::Windows ? ";" : ":";
   const std::string path = dir.file("nothing here") + pathSeparator + dir.file("tools");
 
@@ -128,7 +128,8 @@ TEST(CompilerSearch, FindsARealToolChainBesideTheProgramAndOnThePath) {
   EXPECT_EQ(found[0].gccFolder, dir.file("tools"));
 
   // The folder beside the program is a usual place on Windows only; Linux keeps to the search path.
-  testsupport::WriteBytes(dir.path() / "Программа" / "MinGW" / "bin" / gcc, "");
+  // UTF-8 names throughout: a narrow path would be read in the ANSI code page on Windows.
+  platform::WriteWholeFile(programDir + "MinGW" + os.pathDelim + "bin" + os.pathDelim + gcc, "");
   found = FindCompilers(os, programDir, path, &platform::FileExists);
   if (os.pathStyle == platform::PathStyle::Windows) {
     ASSERT_EQ(found.size(), 2u);
