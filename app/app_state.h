@@ -23,6 +23,10 @@ struct TAppState {
   std::string CompilerBinPrefix;  // recomputed by every compile and script command
   std::int64_t CompilerMode = 0;  // 1 search path, 2 built-in, 3 chosen directory, 0 nothing read
   std::string VersionText;
+  // The user's own configuration folder, then PathDelim; where the user's copies of
+  // gcc.ini, key_ccpp.ini and first.cpp go when the program's folder is read-only.
+  // Empty: there is none, and the program's folder is used as it is.
+  std::string UserConfigDir;
   std::unique_ptr<platform::IniFile> SettingsIni;     // only while gcc.ini is read or written
   std::unique_ptr<platform::StringList> FileLines;    // files pass through it to and from disk
   std::unique_ptr<platform::StringList> ScriptLines;  // scratch list of one template or script command
@@ -30,5 +34,9 @@ struct TAppState {
 
 extern TAppState AppState;
 
-// The version shown beside the toolbar and in the About window.
-inline constexpr const char* kVersionText = "  [Версия 0.28.1]  ";
+// The version shown beside the toolbar and in the About window; the number is
+// the project's version, kept in the top CMakeLists.txt alone.
+#ifndef VELMOR_VERSION
+#error "VELMOR_VERSION comes from the build (project VERSION)"
+#endif
+inline constexpr const char* kVersionText = "  [Версия " VELMOR_VERSION "]  ";

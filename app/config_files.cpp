@@ -3,6 +3,7 @@
 
 #include "app/app_state.h"
 #include "app/editor_port.h"
+#include "app/settings_places.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/os_values.h"
@@ -75,20 +76,31 @@ std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian) {
 }  // namespace
 
 void LoadCompilerSettings() {
-  const std::string path = AppState.ProgramDir + "gcc.ini";
+  const std::string path = PlaceForReading(AppState.ProgramDir + "gcc.ini", "gcc.ini").read;
   if (!platform::FileExists(path)) return;
   SettingsIniScope scope(path);
   AppState.CompilerDir = scope.ini().ReadString(kSection, kDirKey, "");
   AppState.CompilerMode = scope.ini().ReadInt64(kSection, kModeKey, 1);
 }
 
-void SaveCompilerSettings(const std::string& dirGcc, long long mode) {
-  const std::string path =
+std::string CompilerSettingsSavePath() {
+  return PlaceForWriting(platform::DirectoryPart(AppState.ExePath,
+                                                 platform::NativeValues().pathStyle) +
+                             AppState.PathDelim + "gcc.ini",
+                         "gcc.ini")
+      .write;
+}
+
+std::string SaveCompilerSettings(const std::string& dirGcc, long long mode) {
+  const SettingsPlace place = PlaceForWriting(
       platform::DirectoryPart(AppState.ExePath, platform::NativeValues().pathStyle) +
-      AppState.PathDelim + "gcc.ini";
-  SettingsIniScope scope(path);
+          AppState.PathDelim + "gcc.ini",
+      "gcc.ini");
+  PrepareUserFolder(place);
+  SettingsIniScope scope(place.write);
   scope.ini().WriteString(kSection, kDirKey, dirGcc);
   scope.ini().WriteInt64(kSection, kModeKey, mode);
+  return place.write;
 }
 
 KeywordFile ReadKeywordFile(const std::string& path) {
@@ -116,7 +128,16 @@ void WriteKeywordFile(const std::string& path, const std::vector<std::string>& e
   platform::WriteWholeFile(path, text);
 }
 
-std::string KeywordFilePath() { return AppState.ProgramDir + "key_ccpp.ini"; }
+std::string KeywordFilePath() {
+  return PlaceForReading(AppState.ProgramDir + "key_ccpp.ini", "key_ccpp.ini").read;
+}
+
+std::string SaveKeywordList(const std::vector<std::string>& entries, bool withByteOrderMark) {
+  const SettingsPlace place = PlaceForWriting(AppState.ProgramDir + "key_ccpp.ini", "key_ccpp.ini");
+  PrepareUserFolder(place);
+  WriteKeywordFile(place.write, entries, withByteOrderMark);
+  return place.write;
+}
 
 void LoadKeywordList(EditorPort& editor) {
   const std::string path = KeywordFilePath();

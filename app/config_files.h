@@ -6,7 +6,10 @@
 
 class EditorPort;
 
-// When ProgramDir + "gcc.ini" exists, reads CompilerDir (System/DirGCC, default
+// Beside the program means ProgramDir; where that folder cannot be written, the
+// user's own copy is read when present and written always (app/settings_places.h).
+
+// When ProgramDir + "gcc.ini" (or the user's copy) exists, reads CompilerDir (System/DirGCC, default
 // empty) and CompilerMode (System/activ_compil, default 1) through SettingsIni,
 // which is released afterwards also on failure. A missing file changes nothing.
 void LoadCompilerSettings();
@@ -15,7 +18,11 @@ void LoadCompilerSettings();
 // PathDelim + "gcc.ini", keeping the rest of the file, each write saved at once,
 // through SettingsIni, which is released afterwards also on failure. Throws
 // FileError; a directory text with a line break is refused (std::invalid_argument).
-void SaveCompilerSettings(const std::string& dirGcc, long long mode);
+// Returns the file written.
+std::string SaveCompilerSettings(const std::string& dirGcc, long long mode);
+
+// The file that SaveCompilerSettings would write now.
+std::string CompilerSettingsSavePath();
 
 struct KeywordFile {
   std::vector<std::string> entries;  // one per line, exact text, empty ones kept
@@ -35,8 +42,12 @@ KeywordFile ReadKeywordFile(const std::string& path);
 void WriteKeywordFile(const std::string& path, const std::vector<std::string>& entries,
                       bool withByteOrderMark);
 
-// ProgramDir + "key_ccpp.ini".
+// ProgramDir + "key_ccpp.ini", or the user's copy where that folder is read-only.
 std::string KeywordFilePath();
+
+// Writes the keyword list (WriteKeywordFile) to ProgramDir + "key_ccpp.ini", or to
+// the user's copy where that folder is read-only; returns the file written.
+std::string SaveKeywordList(const std::vector<std::string>& entries, bool withByteOrderMark);
 
 // When KeywordFilePath() names a regular file, its entries replace the editor's
 // completion items; otherwise nothing changes. Throws FileError when it exists

@@ -163,6 +163,7 @@ BuildOutcome RunToolSteps(const std::vector<ToolStep>& steps, platform::ToolRunn
       splitter.Finish(takeLine);
       ++outcome.errors;
       outcome.built = false;
+      outcome.compilerNotStarted = &step == &steps.front();
       show(LogLine{LogLineKind::Failure, ToolStartFailureText(step, error.what()), {}, {}});
       break;
     }

@@ -39,6 +39,7 @@ struct BuildOutcome {
   int errors = 0;
   int warnings = 0;
   double seconds = 0;
+  bool compilerNotStarted = false;  // the first step, the compiler, could not be started at all
   std::string fullOutput;  // the tools' whole output as shown, UTF-8, lines uncut (at most 64 MiB)
 };
 

@@ -27,9 +27,10 @@ packages=(
   fonts-dejavu-core
   libastyle-dev
   poppler-utils
+  lintian desktop-file-utils
 )
 if [ "$want_windows" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis zip unzip)
 fi
 
 missing=()

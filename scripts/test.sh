@@ -5,7 +5,8 @@
 #   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2b. the fuzz targets of tests/fuzz under libFuzzer for a bounded time;
 #   3. Velmor.exe cross-built for Windows and driven under Wine, and ended there with
-#      TerminateProcess while it saves.
+#      TerminateProcess while it saves;
+#   4. the Windows installer and portable zip under Wine, and the Linux package (root only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --windows
@@ -28,6 +29,10 @@ bash scripts/fuzz.sh 7
 bash scripts/test-windows-exe.sh
 # Velmor.exe ended with TerminateProcess while it saves, and while it holds unsaved edits.
 bash tests/wine-exe/kill_test.sh
+# The installer and the zip made from that build: silent install, start, uninstall; the zip started.
+bash scripts/test-windows-install.sh
+# The .deb from the Linux build: lintian, installed with apt-get, started, removed.
+if [ "$(id -u)" -eq 0 ]; then bash scripts/test-deb.sh build; fi
 
 # The core and its tests cross-built for Windows and run under Wine.
 bash scripts/test-windows.sh

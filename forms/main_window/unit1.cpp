@@ -2,8 +2,10 @@
 #include "forms/main_window/unit1.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <exception>
@@ -67,6 +69,10 @@ void TForm1::FormCreate() {
   AppState.CompileRunBatName = os.compileRunBatName;
   AppState.RunBatName = os.runBatName;
   AppState.FileLines = std::make_unique<platform::StringList>();
+  const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  AppState.UserConfigDir =
+      userConfig.isEmpty() ? std::string()
+                           : QDir::toNativeSeparators(userConfig).toStdString() + os.pathDelim;
 
   // The command-line file is opened inside a guard: a missing file leaves an
   // empty editor under the designed caption, without a message. A file that

@@ -270,6 +270,9 @@ class TForm1 : public QMainWindow {
   void InstallMessagePanel();
   buildtools::BuildOutcome RunBuildTools(const std::vector<buildtools::ToolStep>& steps);
   void ShowBuildRefusal(const std::string& text);
+  // After a build whose compiler could not be started: says what is missing and
+  // where it was looked for, and opens the settings window when asked to.
+  void OfferCompilerSettings(const std::string& compiler);
   int FreshOrNextMessageRow(int step);
   // A text never saved gets its name from the save dialog first, a named one the questions
   // about a file changed elsewhere and before a save that CP866 cannot store; false when
@@ -286,6 +289,7 @@ class TForm1 : public QMainWindow {
   platform::ToolRunner* toolRunner_ = nullptr;
   std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
   bool lastBuildSucceeded_ = false;
+  bool compilerNotStarted_ = false;  // the last build's compiler could not be started
   // The last direct build of this session: which source and kind, the text it
   // was built from, and whether it made the program (unit1_build.cpp).
   struct BuiltFrom {

@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "buildtools/build_steps.h"
+#include "buildtools/compiler_search.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
@@ -18,7 +19,10 @@
 #include "forms/services/hold_option.h"
 #include "forms/services/ui_seam.h"
 #include "forms/services/warnings_option.h"
+#include "platform/captured_process.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/os_values.h"
 
 namespace {
 
@@ -77,6 +81,7 @@ buildtools::BuildOutcome TForm1::RunStoppableBuild(const std::vector<buildtools:
     }
   }
   if (buildStop_.Requested()) SetStatus(kBuildStoppedText);
+  if (outcome->compilerNotStarted) compilerNotStarted_ = true;
   if (closeAfterBuild_) {
     // Asked while the build ran; the window closes now, with the usual question about unsaved text.
     closeAfterBuild_ = false;
@@ -151,12 +156,15 @@ void TForm1::SpeedButton1Click() {
   lastBuildSucceeded_ = false;
   if (RadioButton3->isChecked()) return;
   if (!EnsureSourceNamed()) return;
-  RunDiscardingErrors([this] {
+  compilerNotStarted_ = false;
+  std::string compiler;
+  RunDiscardingErrors([&] {
     try {
       for (const auto& [button, kind] :
            {std::pair{RadioButton1, SourceKind::C}, std::pair{RadioButton2, SourceKind::Cpp}}) {
         if (!button->isChecked()) continue;
         BuildControls controls = Controls();
+        compiler = kind == SourceKind::C ? "gcc" : "g++";
         lastBuildSucceeded_ = CompileSource(kind, controls);
         // Typing is kept out while the tools run, so this is the text they built.
         lastBuild_ =
@@ -167,6 +175,7 @@ void TForm1::SpeedButton1Click() {
       ShowBuildRefusal(refusal.what());
     }
   });
+  if (compilerNotStarted_) OfferCompilerSettings(compiler);
 }
 
 // Runs the program of the checked kind, after asking about a copy that still
@@ -230,4 +239,13 @@ void TForm1::SpeedButton11Click() {
   if (RadioButton1->isChecked()) WriteRunScript(CutOf(SourceKind::C), controls);
   if (RadioButton2->isChecked()) WriteRunScript(CutOf(SourceKind::Cpp), controls);
   StartScript(AppState.RunBatName, controls);
+}
+
+void TForm1::OfferCompilerSettings(const std::string& compiler) {
+  const platform::OsValues& os = platform::NativeValues();
+  const std::string path = platform::ToolSearchPath();
+  const std::string text = buildtools::NoCompilerText(
+      os, compiler, AppState.CompilerDir, AppState.ProgramDir, path,
+      buildtools::FindCompilers(os, AppState.ProgramDir, path, &platform::FileExists));
+  if (Ui().AskOpenCompilerSettings(this, QString::fromStdString(text))) SpeedButton9Click();
 }

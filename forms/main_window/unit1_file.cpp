@@ -3,6 +3,7 @@
 #include <QRadioButton>
 
 #include "app/app_state.h"
+#include "app/settings_places.h"
 #include "buildtools/cp866.h"
 #include "buildtools/save_file.h"
 #include "buildtools/source_checks.h"
@@ -172,7 +173,24 @@ void TForm1::SpeedButton10Click() {
 
   const std::string folder = platform::DirectoryPart(AppState.ExePath, style);
   const std::string testName = folder + AppState.PathDelim + "first.cpp";
-  if (platform::FileExists(testName)) {
+  const SettingsPlace place = PlaceForWriting(testName, "first.cpp");
+  if (place.perUser) {
+    // The program's folder is read-only: the user's own first.cpp, made from the
+    // program's one when there is one (an administrator's starter), else from the built-in text.
+    if (!platform::FileExists(place.write)) {
+      PrepareUserFolder(place);
+      if (platform::FileExists(testName)) {
+        platform::WriteWholeFile(place.write, platform::ReadWholeFile(testName));
+      } else {
+        for (const std::string& line : StarterFileLines()) AppState.ScriptLines->Add(line);
+        AppState.FileLines->SetText(EncodeCp866(AppState.ScriptLines->Text()));
+        AppState.FileLines->SaveToFile(place.write);
+      }
+    }
+    AppState.CurrentFile = place.write;
+    AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, style) + AppState.PathDelim;
+    ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1, *recovery_));
+  } else if (platform::FileExists(testName)) {
     AppState.CurrentFile = testName;
     AppState.FileDir = platform::DirectoryPart(AppState.CurrentFile, style) + AppState.PathDelim;
     ShowEncodingNote(*StatusText, ReadCurrentFileIntoEditor(*SynEdit1, *recovery_));

@@ -118,6 +118,16 @@ class RealUi : public UiSeam {
     return SaveQuestionChoice::Cancel;
   }
 
+  bool AskOpenCompilerSettings(QWidget* parent, const QString& text) override {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
   StaleProgramChoice AskStaleProgram(QWidget* parent) override {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
                     QString::fromUtf8(kStaleProgramQuestion), QMessageBox::NoButton, parent);
@@ -260,6 +270,7 @@ bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
 
 bool UiSeam::AskEndDebuggingToEdit(QWidget*) { return false; }
 bool UiSeam::AskPrint(QWidget*, QPrinter&) { return false; }
+bool UiSeam::AskOpenCompilerSettings(QWidget*, const QString&) { return false; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
 

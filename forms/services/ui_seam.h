@@ -102,6 +102,10 @@ class UiSeam {
   // (grayscale prints black on white). True = print. A seam that does not answer prints
   // nothing.
   virtual bool AskPrint(QWidget* parent, QPrinter& printer);
+  // No compiler could be started: `text` says what is missing and where it was
+  // looked for, and asks whether to open the settings window (Да = true, Нет).
+  // A seam that does not answer opens nothing.
+  virtual bool AskOpenCompilerSettings(QWidget* parent, const QString& text);
 };
 
 inline constexpr const char* kEndDebuggingQuestion =

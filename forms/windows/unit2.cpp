@@ -1,6 +1,7 @@
 // The settings window: its controls and the handlers that set the compiler location.
 #include "forms/windows/unit2.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -14,6 +15,10 @@
 
 #include "app/app_state.h"
 #include "app/config_files.h"
+#include "buildtools/compiler_search.h"
+#include "platform/captured_process.h"
+#include "platform/files.h"
+#include "platform/os_values.h"
 #include "forms/main_window/click_radio_button.h"
 #include "forms/services/app_theme.h"
 #include "forms/services/ui_seam.h"
@@ -65,9 +70,10 @@ QRadioButton* MakeEncodingButton(const QString& text, QWidget* panel, const char
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : SecondaryWindow(parent, QStringLiteral("Настройки"), 442, 313, Border::Fixed, true) {
+    : SecondaryWindow(parent, QStringLiteral("Настройки"), 442, 353, Border::Fixed, true) {
   setObjectName(QStringLiteral("Form2"));
   CreateControls();
+  CreateAids();
   ConnectHandlers();
   FormCreate();
 }
@@ -123,6 +129,42 @@ void TForm2::CreateControls() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
+void TForm2::CreateAids() {
+  const auto hint = [this](const QString& text, const char* name, QRadioButton* beside) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAccessibleName(text);
+    label->setGeometry(176, beside->y(), 256, beside->height());
+    beside->setToolTip(text);
+    return label;
+  };
+  LabelHint1 = hint(QStringLiteral("gcc и g++ из путей поиска (PATH)"), "LabelHint1", RadioButton1);
+  LabelHint6 = hint(QStringLiteral("папка MinGW рядом с Velmor"), "LabelHint6", RadioButton6);
+  LabelHint2 = hint(QStringLiteral("папка, указанная ниже или кнопкой «...»"), "LabelHint2",
+                    RadioButton2);
+
+  Label4 = new QLabel(QStringLiteral("Найденные компиляторы:"), this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setAccessibleName(Label4->text());
+  Label4->setGeometry(224, 168, 208, 19);
+  ComboBoxFound = new QComboBox(this);
+  ComboBoxFound->setObjectName(QStringLiteral("ComboBoxFound"));
+  ComboBoxFound->setAccessibleName(Label4->text());
+  ComboBoxFound->setGeometry(224, 190, 208, 25);
+  Button4 = MakeButton<QPushButton>(QStringLiteral("Взять найденный"), this, "Button4",
+                                    QRect(224, 220, 208, 29));
+  Button4->setAutoDefault(false);
+
+  LabelSavePlace = new QLabel(this);
+  LabelSavePlace->setObjectName(QStringLiteral("LabelSavePlace"));
+  LabelSavePlace->setAccessibleName(QStringLiteral("Файл настроек"));
+  LabelSavePlace->setWordWrap(true);
+  LabelSavePlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelSavePlace->setGeometry(16, 305, 416, 40);
+  setTabOrder(RadioButton6, ComboBoxFound);
+  setTabOrder(ComboBoxFound, Button4);
+}
+
 void TForm2::ConnectHandlers() {
   const auto wire = [this](ClickRadioButton* button, void (TForm2::*handler)()) {
     button->SetClickAction([this, handler] { (this->*handler)(); });
@@ -138,6 +180,7 @@ void TForm2::ConnectHandlers() {
   connect(Button2, &QPushButton::clicked, this, [this] { RunCommand([this] { Button2Click(); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { RunCommand([this] { Button3Click(); }); });
   connect(Button1, &QPushButton::clicked, this, [this] { RunCommand([this] { Button1Click(); }); });
+  connect(Button4, &QPushButton::clicked, this, [this] { RunCommand([this] { Button4Click(); }); });
 }
 
 void TForm2::FormCreate() {
@@ -154,6 +197,48 @@ void TForm2::FormActivate() {
   if (AppState.CompilerMode == 2) RadioButton6->SetChecked(true);
   if (AppState.CompilerMode == 3) RadioButton2->SetChecked(true);
   Edit1->setText(FromUtf8(AppState.CompilerDir));
+  ShowFoundCompilers();
+  ShowSavePlace();
+}
+
+void TForm2::ShowFoundCompilers() {
+  ComboBoxFound->clear();
+  const platform::OsValues& os = platform::NativeValues();
+  for (const buildtools::FoundCompiler& found :
+       buildtools::FindCompilers(os, AppState.ProgramDir, platform::ToolSearchPath(),
+                                 &platform::FileExists)) {
+    const QString shown = found.dirGcc.empty()
+                              ? QStringLiteral("пути поиска: %1").arg(FromUtf8(found.gccFolder))
+                              : FromUtf8(found.dirGcc);
+    ComboBoxFound->addItem(shown, FromUtf8(found.dirGcc));
+  }
+  const bool any = ComboBoxFound->count() > 0;
+  if (!any) ComboBoxFound->addItem(QStringLiteral("не найдено"));
+  ComboBoxFound->setEnabled(any);
+  Button4->setEnabled(any);
+}
+
+void TForm2::ShowSavePlace() {
+  LabelSavePlace->setText(
+      QStringLiteral("Настройки сохраняются в файл: %1").arg(FromUtf8(CompilerSettingsSavePath())));
+}
+
+void TForm2::Button4Click() {
+  if (!ComboBoxFound->isEnabled() || ComboBoxFound->currentIndex() < 0) return;
+  const std::string dir = ToUtf8(ComboBoxFound->currentData().toString());
+  if (dir.empty()) {
+    RadioButton1->SetChecked(true);
+    RadioButton1Click();
+  } else if (dir == AppState.ProgramDir + "MinGW") {
+    RadioButton6->SetChecked(true);
+    RadioButton6Click();
+  } else {
+    Edit1->setText(FromUtf8(dir));
+    AppState.CompilerDir = dir;
+    RadioButton1->SetChecked(false);
+    RadioButton2->SetChecked(true);
+    AppState.CompilerMode = 3;
+  }
 }
 
 void TForm2::RadioButton1Click() {
@@ -187,7 +272,9 @@ void TForm2::Button2Click() {
 
 void TForm2::Button3Click() {
   AppState.CompilerDir = BoxText(Edit1->text(), AppState.CompilerDir);
-  SaveCompilerSettings(AppState.CompilerDir, AppState.CompilerMode);
+  const std::string saved = SaveCompilerSettings(AppState.CompilerDir, AppState.CompilerMode);
+  LabelSavePlace->setText(
+      QStringLiteral("Настройки сохранены в файл: %1").arg(FromUtf8(saved)));
   close();
 }
 

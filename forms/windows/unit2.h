@@ -4,6 +4,7 @@
 #include "forms/windows/secondary_window.h"
 
 class ClickRadioButton;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,9 @@ class TForm2 : public SecondaryWindow {
   void Button2Click();
   void Button3Click();
   void Button1Click();
+  // Puts the tool chain chosen in the list of found ones into effect, as the
+  // matching choice above would: the search path, the built-in folder or a chosen one.
+  void Button4Click();
 
   QLabel* Label1 = nullptr;
   ClickRadioButton* RadioButton1 = nullptr;
@@ -42,11 +46,24 @@ class TForm2 : public SecondaryWindow {
   QRadioButton* RadioButton5 = nullptr;
   QPushButton* Button3 = nullptr;
   QPushButton* Button1 = nullptr;
+  // One line under each compiler choice saying what it means.
+  QLabel* LabelHint1 = nullptr;
+  QLabel* LabelHint6 = nullptr;
+  QLabel* LabelHint2 = nullptr;
+  // The tool chains found in the usual places, and the button that takes one.
+  QLabel* Label4 = nullptr;
+  QComboBox* ComboBoxFound = nullptr;
+  QPushButton* Button4 = nullptr;
+  // Where "Сохранить" writes gcc.ini (the user's own copy where the program's folder is read-only).
+  QLabel* LabelSavePlace = nullptr;
 
  protected:
   void Activated() override { FormActivate(); }
 
  private:
   void CreateControls();
+  void CreateAids();
   void ConnectHandlers();
+  void ShowFoundCompilers();
+  void ShowSavePlace();
 };

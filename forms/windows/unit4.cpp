@@ -222,7 +222,7 @@ void TForm4::Button1Click() {
 }
 
 void TForm4::Button2Click() {
-  WriteKeywordFile(KeywordFilePath(), Entries(), fileHadByteOrderMark_);
+  SaveKeywordList(Entries(), fileHadByteOrderMark_);
 }
 
 void TForm4::Button5Click() {

@@ -95,6 +95,7 @@ TEST(BuildLogTest, AToolThatCannotStartIsReportedWithWhereItWasLookedFor) {
       runner, {Step("/opt/mingw//bin/g++", "p.cpp", "/opt/mingw//bin/"), Step("strip", "p")});
   EXPECT_EQ(runner.ran.size(), 1u);
   EXPECT_FALSE(inDir.outcome.built);
+  EXPECT_TRUE(inDir.outcome.compilerNotStarted);
   ASSERT_EQ(inDir.lines.size(), 3u);
   EXPECT_EQ(inDir.lines[1].kind, LogLineKind::Failure);
   EXPECT_EQ(inDir.lines[1].text,
@@ -102,6 +103,10 @@ TEST(BuildLogTest, AToolThatCannotStartIsReportedWithWhereItWasLookedFor) {
             "папке компилятора: /opt/mingw//bin/");
 
   runner.answers["upx p"] = {{}, 0, true};
+  // A later tool that cannot start is no missing compiler.
+  const Ran afterCompiler = RunSteps(runner, {Step("g++", "p.cpp"), Step("upx", "p")});
+  EXPECT_FALSE(afterCompiler.outcome.built);
+  EXPECT_FALSE(afterCompiler.outcome.compilerNotStarted);
   const Ran onPath = RunSteps(runner, {Step("upx", "p")});
   EXPECT_EQ(onPath.lines[1].text.rfind("Не удалось запустить «upx» (No such file or directory). "
                                        "Искали в путях поиска программ: ",

@@ -63,6 +63,8 @@ class ScriptedUi : public UiSeam {
   std::optional<QString> printToPdf;
   bool printGrayscale = false;
   int printQuestions = 0;
+  bool openCompilerSettingsAnswer = false;
+  std::vector<QString> compilerQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -140,6 +142,10 @@ class ScriptedUi : public UiSeam {
     printer.setOutputFileName(*printToPdf);
     printer.setColorMode(printGrayscale ? QPrinter::GrayScale : QPrinter::Color);
     return true;
+  }
+  bool AskOpenCompilerSettings(QWidget*, const QString& text) override {
+    compilerQuestions.push_back(text);
+    return openCompilerSettingsAnswer;
   }
   bool AskStopBuildToClose(QWidget*) override {
     ++stopBuildToCloseQuestions;

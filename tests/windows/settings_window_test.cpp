@@ -1,6 +1,7 @@
 // The settings window: stored modes across a restart, the location buttons, "..." and saving.
 #include "forms/windows/unit2.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "app/config_files.h"
 #include "forms/main_window/click_radio_button.h"
 #include "platform/ini_file.h"
+#include "platform/os_values.h"
 #include "tests/windows/window_fixture.h"
 
 namespace windowtests {
@@ -268,8 +270,8 @@ TEST_F(SettingsWindowTest, FailedSaveReportsAndKeepsTheWindowOpen) {
 TEST_F(SettingsWindowTest, DesignedLayout) {
   TForm2 form(&mainWindow);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Настройки"));
-  EXPECT_EQ(form.minimumSize(), QSize(442, 313));
-  EXPECT_EQ(form.maximumSize(), QSize(442, 313));
+  EXPECT_EQ(form.minimumSize(), QSize(442, 353));
+  EXPECT_EQ(form.maximumSize(), QSize(442, 353));
   EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                      Qt::WindowContextHelpButtonHint));
@@ -329,6 +331,45 @@ TEST_F(SettingsWindowTest, DesignedLayout) {
       w = w->nextInFocusChain();
     } while (!(w->focusPolicy() & Qt::TabFocus));
   }
+}
+
+}  // namespace
+}  // namespace windowtests
+
+namespace windowtests {
+namespace {
+
+// The tool chains found are offered, and taking one puts it into effect as the matching
+// choice would; with nothing found the list says so and takes nothing.
+TEST_F(SettingsWindowTest, FoundCompilersAreOfferedAndTaken) {
+  testsupport::TempDir tools("velmor tools");
+  const platform::OsValues& os = platform::NativeValues();
+  testsupport::WriteBytes(tools.path() / ("gcc" + os.exeSuffix), "");
+  const char* saved = std::getenv("PATH");
+  const std::string savedPath = saved ? saved : "";
+  struct RestorePath {
+    std::string value;
+    ~RestorePath() { ::setenv("PATH", value.c_str(), 1); }
+  } restore{savedPath};
+
+  ::setenv("PATH", tools.path().string().c_str(), 1);
+  AppState.CompilerDir = "/somewhere";
+  AppState.CompilerMode = 3;
+  TForm2 form(&mainWindow);
+  form.FormActivate();
+  ASSERT_TRUE(form.Button4->isEnabled());
+  EXPECT_TRUE(form.ComboBoxFound->currentText().contains(QString::fromStdString(tools.path().string())));
+  form.Button4->click();
+  EXPECT_EQ(AppState.CompilerMode, 1);
+  EXPECT_EQ(AppState.CompilerDir, "");
+  EXPECT_EQ(CheckedLocation(form), "RadioButton1");
+  EXPECT_TRUE(form.LabelSavePlace->text().endsWith(QString::fromStdString(ProgramFile("gcc.ini"))))
+      << form.LabelSavePlace->text().toStdString();
+
+  ::setenv("PATH", (tools.path() / "empty").string().c_str(), 1);
+  form.FormActivate();
+  EXPECT_FALSE(form.Button4->isEnabled());
+  EXPECT_EQ(form.ComboBoxFound->currentText(), QStringLiteral("не найдено"));
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// Finding a MinGW tool chain in the places where schools usually put one.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/os_values.h"
+
+namespace buildtools {
+
+// Whether a regular file of that name exists; the real one is platform::FileExists.
+using IsFile = std::function<bool(const std::string&)>;
+
+// A tool chain found: `dirGcc` is the value for DirGCC (empty: the search path
+// finds it), `gccFolder` the folder that holds gcc.
+struct FoundCompiler {
+  std::string dirGcc;
+  std::string gccFolder;
+  bool operator==(const FoundCompiler&) const = default;
+};
+
+// The tool-chain folders looked at, in order. Windows: the "MinGW" folder beside
+// the program (programDir ends with its delimiter), C:\MinGW, C:\mingw64,
+// C:\msys64\mingw64, C:\msys64\ucrt64, C:\TDM-GCC-64, C:\Program Files\CodeBlocks\MinGW,
+// C:\w64devkit. Linux: none (gcc comes from the search path).
+std::vector<std::string> CompilerRoots(const platform::OsValues& os, const std::string& programDir);
+
+// The folders of a search-path value ("PATH"), in order, empty entries left out;
+// entries are split at ";" on Windows (quotes around one are dropped), at ":" on Linux.
+std::vector<std::string> SearchPathFolders(const platform::OsValues& os, const std::string& path);
+
+// Whether `dir` (a DirGCC value) holds gcc in its bin folder. An empty dir is no tool chain.
+bool HasGcc(const platform::OsValues& os, const std::string& dir, const IsFile& isFile);
+
+// Every tool chain found, each once: the roots in order, then a gcc on the
+// search path (with dirGcc empty), the first such folder only.
+std::vector<FoundCompiler> FindCompilers(const platform::OsValues& os,
+                                         const std::string& programDir, const std::string& path,
+                                         const IsFile& isFile);
+
+// The Russian text a build shows when its compiler could not be started:
+// which program is missing, where it was looked for, what was found instead,
+// ending with the question whether to open the settings window.
+std::string NoCompilerText(const platform::OsValues& os, const std::string& compiler,
+                           const std::string& compilerDir, const std::string& programDir,
+                           const std::string& path, const std::vector<FoundCompiler>& found);
+
+}  // namespace buildtools
