@@ -3,6 +3,7 @@
 
 #include "forms/main_window/application_arguments.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/log_file.h"
 #include "forms/windows/window_refs.h"
 #include "platform/program_info.h"
 #include "resources/translations.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Velmor"));
   // Qt 6 scales windows to the screen's pixel density by itself; the layout is
   // designed for 96 dots per inch.
+  LogToFileFromEnvironment();
   ApplicationArguments arguments(argc, argv);
   QApplication app(arguments.QtArgc(), arguments.QtArgv());
   InstallRussianTranslations(app);
