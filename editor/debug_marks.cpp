@@ -34,6 +34,13 @@ Colours DefaultColours() {
           QColor(0xFF, 0xC8, 0xC8), QColor(0x10, 0x50, 0xA0), QColor(0xE8, 0xF0, 0xFF)};
 }
 
+Colours ColoursFor(Theme theme) {
+  if (theme == Theme::Light) return DefaultColours();
+  // Dark backgrounds under the light text of the dark theme.
+  return {QColor(0xF1, 0x4C, 0x4C), QColor(0xE5, 0xA0, 0x20), QColor(0x3C, 0x3A, 0x10),
+          QColor(0x4A, 0x1C, 0x1C), QColor(0x9C, 0xDC, 0xFE), QColor(0x1E, 0x2A, 0x38)};
+}
+
 void SetUp(QsciScintilla& editor, const Colours& colours) {
   Define(editor, kBreakpointMarker, Sb::SC_MARK_CIRCLE, colours.breakpoint, colours.breakpoint);
   Define(editor, kArrowMarker, Sb::SC_MARK_SHORTARROW, Qt::black, colours.arrow);

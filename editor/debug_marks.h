@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "editor/theme_colours.h"
+
 class QsciScintilla;
 
 namespace debug_marks {
@@ -19,9 +21,11 @@ struct Colours {
   QColor noteBack;
 };
 Colours DefaultColours();
+// The colours for the theme in force (DefaultColours for the light one).
+Colours ColoursFor(Theme theme);
 
 // Defines the markers and the note style, and makes the bookmark margin take
-// clicks (a click there toggles a breakpoint, see the window); once per editor.
+// clicks (a click there toggles a breakpoint, see the window); again for new colours.
 void SetUp(QsciScintilla& editor, const Colours& colours = DefaultColours());
 
 // Breakpoints: a red dot in the bookmark margin that moves with its line as text is edited.

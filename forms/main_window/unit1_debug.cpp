@@ -20,6 +20,7 @@
 #include "editor/editor_component.h"
 #include "editor/editor_ids.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/app_theme.h"
 #include "forms/panels/debug_panels.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/command_runner.h"
@@ -322,7 +323,7 @@ void TForm1::InstallDebugger() {
   SplitterDebug->setStretchFactor(1, 1);
   Splitter2->setStretchFactor(index, 3);
   DebugPanels1->hide();
-  debug_marks::SetUp(*SynEdit1);
+  debug_marks::SetUp(*SynEdit1, debug_marks::ColoursFor(CurrentTheme()));
 
   connect(SynEdit1, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
     if (margin == editor_ids::kBookmarkMargin) RunGuarded(this, [&] { ToggleBreakpointAt(line); });

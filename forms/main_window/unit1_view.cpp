@@ -8,10 +8,12 @@
 #include <QStyleFactory>
 #include <cmath>
 
+#include "editor/debug_marks.h"
 #include "editor/editor_component.h"
 #include "editor/gutter.h"
 #include "forms/main_window/menu_style.h"
 #include "forms/main_window/unit1.h"
+#include "forms/panels/debug_panels.h"
 #include "forms/panels/find_bar.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"
@@ -63,6 +65,11 @@ void TForm1::BuildViewCommands() {
   Zoom->Attach(FindBar1);
   // The tests' texts follow the message list's font; the wheel over them zooms too.
   Zoom->WatchWheel(TestsPanel1);
+  // The debugger's panels take the message list's font, the zoom's included.
+  Zoom->WatchWheel(DebugPanels1);
+  DebugPanels1->SetRowFont(MessagePanel1->List()->font());
+  connect(Zoom, &ViewZoom::Changed, DebugPanels1,
+          [this] { DebugPanels1->SetRowFont(MessagePanel1->List()->font()); });
 
   const Theme start = StartTheme();
   if (start != CurrentTheme()) ApplyTheme(start);
@@ -86,6 +93,7 @@ void TForm1::MenuItemDarkThemeClick() {
 
 void TForm1::ApplyThemeToWindow() {
   SynEdit1->SetColours(CurrentEditorColours());
+  debug_marks::SetUp(*SynEdit1, debug_marks::ColoursFor(CurrentTheme()));
   Action(QStringLiteral("MenuItemDarkTheme"))->setChecked(IsDarkTheme());
   // The menus draw through a style of their own over the application's: a new one over the
   // style now in force.

@@ -47,6 +47,11 @@ DebugPanelColours DefaultDebugPanelColours(const QPalette& palette) {
           dark ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x00, 0x00)};
 }
 
+void DebugPanels::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) colours_ = DefaultDebugPanelColours(palette());
+  QWidget::changeEvent(event);
+}
+
 DebugPanels::DebugPanels(QWidget* parent) : QWidget(parent), colours_(DefaultDebugPanelColours(palette())) {
   setObjectName(QStringLiteral("DebugPanels1"));
   auto* layout = new QVBoxLayout(this);

@@ -72,6 +72,8 @@ class DebugPanels : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new palette (the theme switched) brings the colours of its theme.
+  void changeEvent(QEvent* event) override;
 
  private:
   QTreeWidget* variables_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -21,7 +22,9 @@
 #include "editor/editor_component.h"
 #include "editor/editor_ids.h"
 #include "editor/sci_call.h"
+#include "editor/debug_marks.h"
 #include "forms/main_window/unit1.h"
+#include "forms/panels/debug_panels.h"
 #include "forms/panels/find_bar.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"
@@ -154,6 +157,8 @@ TEST_F(ViewTest, KeysWheelAndButtonsScaleEditorGutterAndPanelsTogether) {
                               .value<QFont>();
     EXPECT_EQ(rowFont.pointSizeF(), expected.messagePoints);
     form.MessagePanel1->Clear();
+    // The debugger's panels beside the editor go with the messages.
+    EXPECT_EQ(form.DebugPanels1->Variables()->font().pointSizeF(), expected.messagePoints);
   }
   // The line numbers' margin grew with them; the wheel never scrolled instead of zooming.
   EXPECT_GT(Sci(Sb::SCI_GETMARGINWIDTHN, editor_ids::kLineNumberMargin), narrowGutter);
@@ -379,6 +384,16 @@ TEST_F(ViewTest, EveryTextColourHasAContrastOfAtLeast45InBothThemes) {
       if (!dark && (r.text == QPalette::Link || r.text == QPalette::HighlightedText)) continue;
       pairs.push_back({std::string("palette: ") + r.name, app.color(r.text), app.color(r.back)});
     }
+
+    // The debugger's lines in the editor and its panels beside it.
+    const debug_marks::Colours debug = debug_marks::ColoursFor(CurrentTheme());
+    pairs.push_back({"debug_current_line", editor.text, debug.currentLine});
+    pairs.push_back({"debug_crash_line", editor.text, debug.crashLine});
+    pairs.push_back({"debug_line_note", debug.noteText, debug.noteBack});
+    const QPalette panels = form.DebugPanels1->palette();
+    const DebugPanelColours panelColours = DefaultDebugPanelColours(panels);
+    pairs.push_back({"debug_changed_value", panels.color(QPalette::Text), panelColours.changedBack});
+    pairs.push_back({"debug_watch_error", panelColours.error, panels.color(QPalette::Base)});
 
     for (const Pair& p : pairs) {
       EXPECT_GE(Contrast(p.text, p.back), 4.5)
