@@ -2,6 +2,7 @@
 #include "forms/services/log_file.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtGlobal>
@@ -30,4 +31,6 @@ void LogToFileFromEnvironment() {
   }
   logFile = file;
   qInstallMessageHandler(WriteLine);
+  // The program's own information lines (what the debugger told the pupil, ...) go there too.
+  QLoggingCategory::setFilterRules(QStringLiteral("velmor.*.info=true"));
 }

@@ -3,5 +3,6 @@
 #pragma once
 
 // When VELMOR_LOG_FILE names a file, every log line from now on is appended to it in UTF-8 and
-// flushed at once; otherwise nothing changes.
+// flushed at once, the program's own information lines (categories "velmor.*") included;
+// otherwise nothing changes.
 void LogToFileFromEnvironment();

@@ -2,8 +2,8 @@
 # Velmor.exe debugs a MinGW-built program under Wine with the real gdb.exe, in a folder with blanks
 # and Cyrillic letters: a breakpoint (F2) hit by F6, a step (F8) with the value it changed, the exit
 # code, and a division by zero stopped at its line; Ctrl+F2 ends it. What the debugger tells the
-# pupil is read from its log lines (QT_LOGGING_RULES velmor.debugger.info), which VELMOR_LOG_FILE
-# sends to a file: a Windows program without a console has no output of its own to read.
+# pupil is read from its log lines, which VELMOR_LOG_FILE sends to a file: a Windows program
+# without a console has no output of its own to read.
 #   tests/wine-exe/debugger_test.sh [build folder]   (default: build-winexe)
 # Builds Velmor.exe and the stand-ins first (scripts/build-windows-exe.sh); gdb.exe comes unpacked
 # from ../shared/windows/gdb-mingw-13.1-static.tar.xz (VELMOR_WINDOWS_GDB_TARBALL), never built.
@@ -97,9 +97,7 @@ told() { grep -qF -- "$1" "$out"; }
 expect() { wait_until "${2:-60}" "the debugger did not tell \"$1\"" told "$1"; say "told: $1"; }
 
 say "starting Velmor.exe under Wine"
-(cd "$drive_c" && VELMOR_LOG_FILE='C:\debugger-test-velmor.log' \
-  QT_LOGGING_RULES='velmor.debugger.info=true' \
-  exec wine 'C:\Velmor Отладка\Velmor.exe' 'C:\Мои программы\Отладка 1\урок.cpp') \
+(cd "$drive_c" && VELMOR_LOG_FILE='C:\debugger-test-velmor.log' exec wine 'C:\Velmor Отладка\Velmor.exe' 'C:\Мои программы\Отладка 1\урок.cpp') \
   </dev/null >"$build/debugger-test-wine.out" 2>&1 &
 velmor_pid=$!
 disown "$velmor_pid"
