@@ -29,6 +29,8 @@ bash scripts/fuzz.sh 7
 bash scripts/test-windows-exe.sh
 # Velmor.exe ended with TerminateProcess while it saves, and while it holds unsaved edits.
 bash tests/wine-exe/kill_test.sh
+# Velmor.exe debugs a MinGW-built program with the real gdb.exe: breakpoint, step, exit code, crash.
+bash tests/wine-exe/debugger_test.sh
 # The installer and the zip made from that build: silent install, start, uninstall; the zip started.
 bash scripts/test-windows-install.sh
 # The .deb from the Linux build: lintian, installed with apt-get, started, removed.

@@ -97,7 +97,8 @@ told() { grep -qF -- "$1" "$out"; }
 expect() { wait_until "${2:-60}" "the debugger did not tell \"$1\"" told "$1"; say "told: $1"; }
 
 say "starting Velmor.exe under Wine"
-(cd "$drive_c" && VELMOR_LOG_FILE='C:\debugger-test-velmor.log' exec wine 'C:\Velmor Отладка\Velmor.exe' 'C:\Мои программы\Отладка 1\урок.cpp') \
+(cd "$drive_c" && VELMOR_LOG_FILE='C:\debugger-test-velmor.log' \
+  exec wine 'C:\Velmor Отладка\Velmor.exe' 'C:\Мои программы\Отладка 1\урок.cpp') \
   </dev/null >"$build/debugger-test-wine.out" 2>&1 &
 velmor_pid=$!
 disown "$velmor_pid"
