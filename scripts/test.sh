@@ -4,8 +4,8 @@
 #      when run as root, the permission cases run again as an ordinary user;
 #   2. the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   2b. the fuzz targets of tests/fuzz under libFuzzer for a bounded time;
-#   3. Velmor.exe cross-built for Windows and driven under Wine, and ended there with
-#      TerminateProcess while it saves;
+#   3. Velmor.exe cross-built for Windows and driven under Wine, ended there with
+#      TerminateProcess while it saves, and debugging with gdb.exe;
 #   4. the Windows installer and portable zip under Wine, and the Linux package (root only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
