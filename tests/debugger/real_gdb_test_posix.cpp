@@ -20,6 +20,7 @@
 #include "debugger/gdb_locate.h"
 #include "platform/captured_process.h"
 #include "platform/pipe_process.h"
+#include "tests/support/processes_posix.h"
 #include "tests/support/test_support.h"
 
 namespace debugger {
@@ -74,22 +75,6 @@ class Recorder : public SessionListener {
   std::vector<std::string> problems;
   bool finished = false;
 };
-
-// Processes whose program file is `path` (their /proc/PID/exe).
-int ProcessesRunning(const std::string& path) {
-  int count = 0;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return 0;
-  while (const dirent* entry = ::readdir(proc)) {
-    const std::string name = entry->d_name;
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(("/proc/" + name + "/exe").c_str(), target, sizeof target - 1);
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path) ++count;
-  }
-  ::closedir(proc);
-  return count;
-}
 
 TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   const std::string gdb =
@@ -216,12 +201,12 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
             "Программа аварийно остановлена (строка 8, функция divide): целочисленное деление на "
             "ноль: проверьте делители (SIGFPE)");
   EXPECT_EQ(crash.frames.at(1).line, 17);
-  EXPECT_EQ(ProcessesRunning(program), 1);
+  EXPECT_EQ(testsupport::ProcessesRunning(program), 1);
 
   session.Quit();
   ASSERT_TRUE(pump([&] { return log.finished; }));
   EXPECT_TRUE(process->Wait(std::chrono::seconds(5)).has_value());
-  EXPECT_EQ(ProcessesRunning(program), 0);
+  EXPECT_EQ(testsupport::ProcessesRunning(program), 0);
   EXPECT_TRUE(log.problems.empty()) << ::testing::PrintToString(log.problems);
   ::close(terminal);
   ::close(console);

@@ -23,6 +23,7 @@
 #include "forms/panels/message_panel.h"
 #include "platform/debug_console.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/processes_posix.h"
 
 namespace {
 
@@ -73,22 +74,6 @@ class TestConsole : public platform::DebugConsole {
   std::string name_;
   int terminal_ = -1;
 };
-
-// Processes whose program file is `path`.
-int ProcessesRunning(const std::string& path) {
-  int count = 0;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return 0;
-  while (const dirent* entry = ::readdir(proc)) {
-    const std::string name = entry->d_name;
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(("/proc/" + name + "/exe").c_str(), target, sizeof target - 1);
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path) ++count;
-  }
-  ::closedir(proc);
-  return count;
-}
 
 std::string ReadConsole(int master) {
   std::string text;
@@ -176,8 +161,10 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   EXPECT_EQ(debug_marks::BreakpointLines(*form.SynEdit1), (std::vector<int>{4, 10}));
 
   Trigger("MenuItemDebugStart");
-  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова"))) << form.StatusBarText().toStdString();
-  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Остановка в точке останова: строка 11, функция main"));
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Остановка в точке останова: строка 11, функция main"));
   EXPECT_TRUE(form.DebugPanels1->isVisible());
   EXPECT_TRUE(form.SynEdit1->isReadOnly());
   EXPECT_EQ(Arrow(), 11);
@@ -245,7 +232,7 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   EXPECT_EQ(Arrow(), 17);
   EXPECT_TRUE(form.MessagePanel1->Texts().join("\n").contains("деление на ноль"));
   EXPECT_NE(ReadConsole(master_).find("10 7 6"), std::string::npos);
-  EXPECT_EQ(ProcessesRunning(program), 1);
+  EXPECT_EQ(testsupport::ProcessesRunning(program), 1);
 
   // The stop (Ctrl+F2) ends the program and gdb; the text is the pupil's again.
   Trigger("MenuItemStopProgram");
@@ -253,17 +240,19 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   EXPECT_FALSE(form.SynEdit1->isReadOnly());
   EXPECT_FALSE(form.DebugPanels1->isVisible());
   EXPECT_EQ(Arrow(), 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessesRunning(program) == 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::ProcessesRunning(program) == 0; }, 5000));
 }
 
 TEST_F(DebuggerGuiTest, TheProgramsEndIsToldWithItsExitCodeAndGdbEnds) {
   source_ = InSources("конец.cpp");
-  testsupport::WriteBytes(fs::u8path(source_), "int main() {\r\n  int x = 40;\r\n  return x - 1;\r\n}\r\n");
+  testsupport::WriteBytes(fs::u8path(source_),
+                          "int main() {\r\n  int x = 40;\r\n  return x - 1;\r\n}\r\n");
   TForm1& form = Start({source_});
   form.SetToolRunnerForTesting(nullptr);
   form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
   Trigger("MenuItemDebugStart");
-  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа завершилась"))) << form.StatusBarText().toStdString();
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа завершилась")))
+      << form.StatusBarText().toStdString();
   EXPECT_EQ(form.StatusBarText(), QStringLiteral("Программа завершилась с кодом 39"));
   EXPECT_FALSE(form.Debugging());
   EXPECT_FALSE(form.SynEdit1->isReadOnly());
