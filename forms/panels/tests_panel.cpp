@@ -3,10 +3,12 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -76,6 +78,8 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   timeLimit_->setDecimals(1);
   timeLimit_->setSingleStep(0.5);
   timeLimit_->setSuffix(QStringLiteral(" с"));
+  // "2,0 с", written as the summary writes its seconds.
+  timeLimit_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
   timeLimit_->setToolTip(QStringLiteral("Ограничение времени на один тест"));
   bar->addWidget(timeLimit_);
   bar->addWidget(new QLabel(QStringLiteral("Сравнение:"), this));
@@ -171,6 +175,10 @@ void TestsPanel::SetTextFont(const QFont& font) {
   input_->setFont(font);
   expected_->setFont(font);
   list_->setFont(font);
+  // Wide enough for a whole verdict line such as "Тест 12: Неверный ответ (1234 мс)".
+  list_->setMinimumWidth(
+      QFontMetrics(font).horizontalAdvance(QStringLiteral("Тест 12: Неверный ответ (1234 мс)")) +
+      24);
   resultView_->SetTextFont(font);
 }
 
