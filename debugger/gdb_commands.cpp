@@ -113,7 +113,14 @@ std::vector<std::string> SetupCommands() {
 std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPath) {
   if (windows) return {"-gdb-set new-console on"};
   if (ttyPath.empty()) return {};
-  return {"-inferior-tty-set " + MiQuote(ttyPath)};
+  // The program's standard streams are opened on the terminal by the shell gdb starts it
+  // with, not made its controlling terminal (-inferior-tty-set): the terminal's own shell
+  // holds it, and gdb's warning that it could not take it would be the console's first line.
+  std::string quoted = "'";
+  for (const char c : ttyPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  return {"-interpreter-exec console " +
+          MiQuote("set args <" + quoted + " >" + quoted + " 2>&1")};
 }
 
 std::string BreakInsertCommand(const std::string& location) {

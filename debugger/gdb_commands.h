@@ -43,7 +43,8 @@ std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& 
 std::vector<std::string> SetupCommands();
 
 // Where the program's console is. Linux: the pseudo-terminal of the console runner
-// (-inferior-tty-set), empty for none; Windows: a console window of its own.
+// (the program's input and output redirected to it), empty for none; Windows: a console
+// window of its own.
 std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPath);
 
 // Commands with arguments.

@@ -56,7 +56,12 @@ TEST(GdbCommands, QuotedArgumentsReadBackExactly) {
 TEST(GdbCommands, TheProgramsConsoleAndTheArguments) {
   EXPECT_EQ(ConsoleCommands(true, ""), std::vector<std::string>{"-gdb-set new-console on"});
   EXPECT_EQ(ConsoleCommands(false, "/dev/pts/7"),
-            std::vector<std::string>{"-inferior-tty-set \"/dev/pts/7\""});
+            std::vector<std::string>{
+                R"(-interpreter-exec console "set args <'/dev/pts/7' >'/dev/pts/7' 2>&1")"});
+  // A quote in the name stays inside the shell's word.
+  EXPECT_EQ(ConsoleCommands(false, "/tmp/a'b"),
+            std::vector<std::string>{
+                R"(-interpreter-exec console "set args <'/tmp/a'\\''b' >'/tmp/a'\\''b' 2>&1")"});
   EXPECT_TRUE(ConsoleCommands(false, "").empty());
   EXPECT_EQ(GdbArgv("/usr/bin/gdb", "урок 1"),
             (std::vector<std::string>{"/usr/bin/gdb", "-i=mi2", "-nx", "-q", "урок 1"}));
