@@ -119,8 +119,7 @@ std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPat
   std::string quoted = "'";
   for (const char c : ttyPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";
-  return {"-interpreter-exec console " +
-          MiQuote("set args <" + quoted + " >" + quoted + " 2>&1")};
+  return {"-interpreter-exec console " + MiQuote("set args <" + quoted + " >" + quoted + " 2>&1")};
 }
 
 std::string BreakInsertCommand(const std::string& location) {
