@@ -37,7 +37,8 @@ class PipeProcess {
 
 // Starts argv in the folder `workDir` (the current one when empty). argv[0] without
 // a folder is looked up on the search path (Linux); on Windows it should be a full
-// path. Throws ProcessError when the program cannot be started.
+// path. On Linux the child's SHELL is /bin/sh (gdb starts programs through it).
+// Throws ProcessError when the program cannot be started.
 std::unique_ptr<PipeProcess> StartPipeProcess(const std::vector<std::string>& argv,
                                               const std::string& workDir);
 

@@ -119,7 +119,18 @@ std::unique_ptr<PipeProcess> StartPipeProcess(const std::vector<std::string>& ar
   const SpawnAttributes attributes(SpawnGroup::OwnGroup);
   std::vector<char*> args = SpawnArguments(argv);
   pid_t pid = -1;
-  const int error = ::posix_spawnp(&pid, args[0], &actions, attributes.Get(), args.data(), environ);
+  // gdb starts the program through $SHELL, with redirections written for sh; a login shell
+  // such as nologin or csh (a system account, a teacher's choice) must not stand in for it.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, 6) != "SHELL=") environment.emplace_back(*entry);
+  }
+  environment.emplace_back("SHELL=/bin/sh");
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const int error =
+      ::posix_spawnp(&pid, args[0], &actions, attributes.Get(), args.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
   if (error != 0) {
