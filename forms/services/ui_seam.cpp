@@ -19,6 +19,17 @@
 
 namespace {
 
+// A question answered Да or Нет; Escape answers Нет. True = Да.
+bool AskYesNo(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool yesByDefault) {
+  QMessageBox box(icon, QStringLiteral("Velmor"), text, QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+  box.setDefaultButton(yesByDefault ? yes : no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
 class ProgressBox : public ProgressWindow {
  public:
   ProgressBox(QWidget* parent, const QString& text)
@@ -78,16 +89,10 @@ class RealUi : public UiSeam {
   }
 
   bool ConfirmOverwrite(QWidget* parent, const QString& fileName) override {
-    QMessageBox box(
-        QMessageBox::Warning, QStringLiteral("Velmor"),
+    return AskYesNo(
+        parent, QMessageBox::Warning,
         QStringLiteral("Файл «%1» уже есть. Заменить его?").arg(QDir::toNativeSeparators(fileName)),
-        QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+        false);
   }
 
   void Message(QWidget* parent, const QString& text) override {
@@ -119,14 +124,7 @@ class RealUi : public UiSeam {
   }
 
   bool AskOpenCompilerSettings(QWidget* parent, const QString& text) override {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
-                    parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNo(parent, QMessageBox::Warning, text, true);
   }
   StaleProgramChoice AskStaleProgram(QWidget* parent) override {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
@@ -165,29 +163,15 @@ class RealUi : public UiSeam {
   }
 
   bool AskStopBuildToClose(QWidget* parent) override {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
-                    QString::fromUtf8(kStopBuildToCloseQuestion), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNo(parent, QMessageBox::Question, QString::fromUtf8(kStopBuildToCloseQuestion),
+                    true);
   }
 
   bool AskEndDebuggingToEdit(QWidget* parent) override {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
-                    QString::fromUtf8(kEndDebuggingQuestion), QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return AskYesNo(parent, QMessageBox::Question, QString::fromUtf8(kEndDebuggingQuestion), false);
   }
 
-  RecoveryAnswer AskRecoveryList(QWidget* parent,
-                                 const std::vector<RecoveryRow>& rows) override {
+  RecoveryAnswer AskRecoveryList(QWidget* parent, const std::vector<RecoveryRow>& rows) override {
     return RunRecoveryList(parent, rows);
   }
 
