@@ -25,17 +25,8 @@ class ComfortEditTest : public testsupport::MainWindowTest {
  protected:
   // Starts with a CP866 file of this UTF-8 text and shows the window with the editor focused.
   TForm1& StartWith(const std::string& text, const std::string& name = "урок.cpp") {
-    std::string crlf;
-    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    file_ = InSources(name);
-    WriteBytes(std::filesystem::u8path(file_), EncodeCp866(crlf));
-    TForm1& form = Start({file_});
-    form.resize(900, 500);
-    form.show();
-    form.activateWindow();
-    form.SynEdit1->setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    return form;
+    file_ = StartShownWithCp866Source(text, name);
+    return *form_;
   }
   long Sci(unsigned int msg, long w = 0, long l = 0) { return ::Sci(*form_->SynEdit1, msg, w, l); }
   std::string Document() { return form_->SynEdit1->text().toStdString(); }

@@ -30,17 +30,8 @@ class EditorAidsTest : public testsupport::MainWindowTest {
  protected:
   // Starts with a CP866 file of this UTF-8 text (LF line ends become CR LF) and shows the window.
   TForm1& StartWith(const std::string& text) {
-    std::string crlf;
-    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    file_ = InSources("счёт.cpp");
-    WriteBytes(std::filesystem::u8path(file_), EncodeCp866(crlf));
-    TForm1& form = Start({file_});
-    form.resize(900, 500);
-    form.show();
-    form.activateWindow();
-    form.SynEdit1->setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    return form;
+    file_ = StartShownWithCp866Source(text, "счёт.cpp");
+    return *form_;
   }
   long Sci(unsigned int msg, long w = 0, long l = 0) { return ::Sci(*form_->SynEdit1, msg, w, l); }
   QString Selected() { return form_->SynEdit1->selectedText(); }

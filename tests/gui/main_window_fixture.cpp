@@ -1,8 +1,10 @@
 #include "tests/gui/main_window_fixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include "app/app_state.h"
+#include "buildtools/cp866.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
 #include "forms/services/app_theme.h"
@@ -43,6 +45,21 @@ TForm1& MainWindowTest::Start(const std::vector<std::string>& args) {
   return *form_;
 }
 
+std::string MainWindowTest::StartShownWithCp866Source(const std::string& text,
+                                                      const std::string& name) {
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string file = InSources(name);
+  WriteBytes(std::filesystem::u8path(file), EncodeCp866(crlf));
+  TForm1& form = Start({file});
+  form.resize(900, 500);
+  form.show();
+  form.activateWindow();
+  form.SynEdit1->setFocus();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+  return file;
+}
+
 RecordingProcess& MainWindowTest::RecordProcesses() {
   auto process = std::make_unique<RecordingProcess>(&processLog_);
   RecordingProcess& recording = *process;
@@ -55,9 +72,7 @@ std::string MainWindowTest::ProgramFolder() const {
   return std::string(u8.begin(), u8.end());
 }
 
-std::string MainWindowTest::SourceFolder() const {
-  return sources_.file("мои программы");
-}
+std::string MainWindowTest::SourceFolder() const { return sources_.file("мои программы"); }
 
 std::string MainWindowTest::InProgram(const std::string& name) const { return program_.file(name); }
 

@@ -1,4 +1,5 @@
-// Starts the real main window (and the other four) with a program folder and command line of the test's own.
+// Starts the real main window (and the other four) with a program folder and command line of the
+// test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ class MainWindowTest : public ::testing::Test {
 
   // Creates the windows as the program does, the executable being ProgramFolder()/velmor.
   TForm1& Start(const std::vector<std::string>& args = {});
+  // Writes the UTF-8 `text` (LF line ends made CR LF) in CP866 to InSources(name), starts with
+  // it and shows the window (900 by 500) active with the editor focused. Returns the file's path.
+  std::string StartShownWithCp866Source(const std::string& text, const std::string& name);
   // Replaces the window's child process by a recording one.
   // Returns the recording process, owned by the window.
   RecordingProcess& RecordProcesses();
