@@ -9,11 +9,19 @@ velmor_wine_prefix() {
   export LANG=ru_RU.UTF-8
   export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
-  [ -f "$WINEPREFIX/.velmor-ready" ] && return 0
+  [ -f "$WINEPREFIX/.velmor-ready-2" ] && return 0
   say "making the Wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   timeout 300 wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot did not set the prefix up"
   timeout 120 wineserver -w || fail "wineserver did not finish the prefix set-up"
+  # A program that crashes ends with its exception code, as on Windows with the crash report
+  # turned off, instead of waiting for Wine's debugger: under load winedbg can take minutes to
+  # attach, and the program's parent waits on it all that time. The debugger named here does
+  # not exist, so Wine starts none and ends the program at once.
+  timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /d 'velmor-no-debugger.exe' /f </dev/null >/dev/null 2>&1 ||
+    fail "cannot turn Wine's crash debugger off"
+  timeout 60 wineserver -w || fail "wineserver did not finish the prefix set-up"
   if [ "$programs" = --windows-programs ]; then
     # Wine does not find the fonts of fonts-wine by itself: without them text falls back to a serif.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" ||
@@ -24,5 +32,5 @@ velmor_wine_prefix() {
       >/dev/null 2>&1 || fail "cannot set Wine's X11 driver to unmanaged windows"
     timeout 60 wineserver -w || fail "wineserver did not finish the prefix set-up"
   fi
-  touch "$WINEPREFIX/.velmor-ready"
+  touch "$WINEPREFIX/.velmor-ready-2"
 }

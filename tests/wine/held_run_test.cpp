@@ -123,6 +123,9 @@ std::vector<std::wstring> DialogWindows() {
           if (::QueryFullProcessImageNameW(process, 0, path, &size)) image.assign(path, size);
           ::CloseHandle(process);
         }
+        // A process that has already ended (a console of a neighbouring test closing) leaves
+        // no window behind; a dialog's process is alive while the dialog shows.
+        if (image.empty()) return TRUE;
         const auto slash = image.find_last_of(L"\\/");
         const std::wstring name = slash == std::wstring::npos ? image : image.substr(slash + 1);
         if (::lstrcmpiW(name.c_str(), L"conhost.exe") == 0 ||
