@@ -135,7 +135,7 @@ inline char* PutChar(char* o, const Utf8Char& c) {
   return o + c.len;
 }
 
-std::string Decode(std::string_view bytes, const std::array<Utf8Char, 256>& table) {
+void Decode(std::string_view bytes, const std::array<Utf8Char, 256>& table, std::string& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   const std::size_t blocks = n / 8 * 8;
@@ -148,7 +148,6 @@ std::string Decode(std::string_view bytes, const std::array<Utf8Char, 256>& tabl
   }
   for (std::size_t i = blocks; i < n; ++i) outSize += table[in[i]].len - 1;
 
-  std::string out;
   // Three spare bytes let every character be stored with one four-byte copy.
   out.resize(outSize + 3);
   char* o = out.data();
@@ -165,7 +164,6 @@ std::string Decode(std::string_view bytes, const std::array<Utf8Char, 256>& tabl
   }
   for (std::size_t i = blocks; i < n; ++i) o = PutChar(o, table[in[i]]);
   out.resize(outSize);
-  return out;
 }
 
 std::string Encode(std::string_view utf8, const EncodeTables& tables) {
@@ -229,7 +227,13 @@ std::string Encode(std::string_view utf8, const EncodeTables& tables) {
 }  // namespace
 
 std::string DecodeSingleByte(std::string_view bytes, CodePage cp) {
-  return Decode(bytes, cp == CodePage::Cp866 ? kCp866Decode : kCp1251Decode);
+  std::string out;
+  DecodeSingleByteInto(bytes, cp, out);
+  return out;
+}
+
+void DecodeSingleByteInto(std::string_view bytes, CodePage cp, std::string& out) {
+  Decode(bytes, cp == CodePage::Cp866 ? kCp866Decode : kCp1251Decode, out);
 }
 
 std::string EncodeSingleByte(std::string_view utf8, CodePage cp) {

@@ -11,6 +11,8 @@ enum class CodePage { Cp866, Cp1251 };
 // Bytes of the code page to UTF-8. Bytes below 0x80 stay as they are; every
 // upper byte becomes its character (in Windows-1251 the unassigned 0x98 becomes U+0098).
 std::string DecodeSingleByte(std::string_view bytes, CodePage cp);
+// The same into `out`, replacing its text and reusing its storage.
+void DecodeSingleByteInto(std::string_view bytes, CodePage cp, std::string& out);
 
 // UTF-8 to bytes of the code page. Characters below U+0080 stay as they are; a
 // character the code page lacks, and every byte of malformed UTF-8, becomes '?'.

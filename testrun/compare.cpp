@@ -8,6 +8,7 @@
 
 #include "buildtools/cp866.h"
 #include "buildtools/source_encoding.h"
+#include "platform/codepage.h"
 
 namespace testrun {
 namespace {
@@ -53,6 +54,27 @@ std::string Shown(std::string_view bytes, TextBytes kind) {
   return out;
 }
 
+// The actual side as compared: the bytes themselves, or CP866 bytes decoded to
+// UTF-8 a piece at a time (a 100 MB output is never decoded whole). Blanks,
+// line feeds and digits are the same bytes either way.
+struct AsIs {
+  std::string_view operator()(std::string_view piece) { return piece; }
+};
+
+class FromCp866 {
+ public:
+  std::string_view operator()(std::string_view piece) {
+    unsigned char high = 0;
+    for (const char c : piece) high |= static_cast<unsigned char>(c);
+    if (high < 0x80) return piece;
+    platform::DecodeSingleByteInto(piece, platform::CodePage::Cp866, decoded_);
+    return decoded_;
+  }
+
+ private:
+  std::string decoded_;
+};
+
 // The pieces between line feeds, one more than there are line feeds; no pieces
 // in an empty text.
 class Lines {
@@ -75,8 +97,9 @@ class Lines {
   std::size_t number_ = 0;
 };
 
+template <class Decode>
 Difference LineDifference(std::string_view expected, std::string_view actual, bool exact,
-                          TextBytes kind) {
+                          TextBytes kind, Decode decode) {
   if (!exact) {
     // Trailing empty lines, trailing blanks and a missing final line break do not count.
     expected = DropTrailing(expected, IsSpace);
@@ -88,6 +111,7 @@ Difference LineDifference(std::string_view expected, std::string_view actual, bo
     const bool haveE = e.Next(el);
     const bool haveA = a.Next(al);
     if (!haveE && !haveA) return {};
+    if (haveA) al = decode(al);
     if (haveE && haveA) {
       if (!exact) {
         el = DropTrailing(el, IsBlank);
@@ -151,14 +175,16 @@ bool NumbersClose(std::string_view a, std::string_view b, double tolerance) {
   return diff <= tolerance || diff <= tolerance * std::max(std::fabs(x), std::fabs(y));
 }
 
+template <class Decode>
 Difference WordDifference(std::string_view expected, std::string_view actual, bool numbers,
-                          double tolerance, TextBytes kind) {
+                          double tolerance, TextBytes kind, Decode decode) {
   Words e(expected), a(actual);
   std::string_view ew, aw;
   while (true) {
     const bool haveE = e.Next(ew);
     const bool haveA = a.Next(aw);
     if (!haveE && !haveA) return {};
+    if (haveA) aw = decode(aw);
     if (haveE && haveA && (ew == aw || (numbers && NumbersClose(ew, aw, tolerance)))) continue;
     Difference d;
     d.equal = false;
@@ -167,9 +193,25 @@ Difference WordDifference(std::string_view expected, std::string_view actual, bo
     d.expectedEnded = !haveE;
     d.actualEnded = !haveA;
     if (haveE) d.expectedLine = Shown(e.CurrentLine(), kind);
-    if (haveA) d.actualLine = Shown(a.CurrentLine(), kind);
+    if (haveA) d.actualLine = Shown(decode(a.CurrentLine()), kind);
     return d;
   }
+}
+
+template <class Decode>
+Difference Compare(std::string_view expected, std::string_view actual,
+                   const CompareOptions& options, TextBytes kind, Decode decode) {
+  switch (options.mode) {
+    case CompareMode::Exact:
+      return LineDifference(expected, actual, true, kind, decode);
+    case CompareMode::Words:
+      return WordDifference(expected, actual, false, 0, kind, decode);
+    case CompareMode::Numbers:
+      return WordDifference(expected, actual, true, options.tolerance, kind, decode);
+    case CompareMode::Lines:
+      break;
+  }
+  return LineDifference(expected, actual, false, kind, decode);
 }
 
 struct ModeNames {
@@ -188,17 +230,7 @@ constexpr ModeNames kModes[] = {
 
 Difference CompareTexts(std::string_view expected, std::string_view actual,
                         const CompareOptions& options, TextBytes bytes) {
-  switch (options.mode) {
-    case CompareMode::Exact:
-      return LineDifference(expected, actual, true, bytes);
-    case CompareMode::Words:
-      return WordDifference(expected, actual, false, 0, bytes);
-    case CompareMode::Numbers:
-      return WordDifference(expected, actual, true, options.tolerance, bytes);
-    case CompareMode::Lines:
-      break;
-  }
-  return LineDifference(expected, actual, false, bytes);
+  return Compare(expected, actual, options, bytes, AsIs{});
 }
 
 Difference CompareOutput(std::string_view expectedFile, std::string_view outputCp866,
@@ -210,7 +242,7 @@ Difference CompareOutput(std::string_view expectedFile, std::string_view outputC
   // encoded, so that a character CP866 lacks can never match a '?'.
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (expectedFile.substr(0, kBom.size()) == kBom) expectedFile.remove_prefix(kBom.size());
-  return CompareTexts(expectedFile, DecodeCp866(outputCp866), options);
+  return Compare(expectedFile, outputCp866, options, TextBytes::Utf8, FromCp866{});
 }
 
 std::string_view ModeName(CompareMode mode) {

@@ -105,6 +105,52 @@ TEST(Compare, ShownLinesAreCutAndControlCharactersVisible) {
             "b\xEF\xBF\xBD");
 }
 
+// The program's output is CP866; the expected file is CP866 (as the panel writes it) or UTF-8
+// (from elsewhere). Either way the verdict and the shown lines are the same.
+TEST(CompareOutput, ExpectedInCp866OrUtf8JudgesTheCp866OutputAlike) {
+  struct OutputCase {
+    const char* name;
+    CompareMode mode;
+    std::string expectedUtf8;
+    std::string outputUtf8;  // printed by the program in CP866
+    bool equal;
+    std::size_t line = 0;
+    std::string shownExpected, shownActual;
+  };
+  const OutputCase cases[] = {
+      {"same", L, "Сумма: 5\nответ\n", "Сумма: 5\r\nответ\r\n", true},
+      {"trailing blanks", L, "Сумма: 5\n", "Сумма: 5  \r\n\r\n", true},
+      {"cyrillic letter differs", L, "ответ\nСумма: 5\n", "ответ\nСумма: 6\n", false, 2, "Сумма: 5",
+       "Сумма: 6"},
+      {"case differs", E, "Да\n", "ДА\n", false, 1, "Да", "ДА"},
+      {"words", W, "два  слова\n", "два\nслова", true},
+      {"words differ", W, "два слова\n", "два\nслово\n", false, 1, "два слова", "слово"},
+      {"numbers", N, "итог 0.333333\n", "итог 0.3333333333\n", true},
+      {"numbers differ", N, "итог 1\n", "итог 2\n", false, 1, "итог 1", "итог 2"},
+      {"output ended", L, "а\nб\n", "а\n", false, 2, "б", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string output = EncodeCp866(c.outputUtf8);
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (utf8 ? ", expected in UTF-8" : ", expected in CP866"));
+      const std::string file = utf8 ? c.expectedUtf8 : EncodeCp866(c.expectedUtf8);
+      const Difference d = CompareOutput(file, output, {c.mode, 1e-6});
+      EXPECT_EQ(d.equal, c.equal);
+      if (c.equal) continue;
+      EXPECT_EQ(d.expectedLineNumber, c.line);
+      EXPECT_EQ(d.expectedLine, c.shownExpected);
+      EXPECT_EQ(d.actualLine, c.shownActual);
+    }
+  }
+}
+
+// A character CP866 lacks never matches the '?' a program printed in its place, and a
+// byte-order mark is no part of the text.
+TEST(CompareOutput, Utf8ExpectedKeepsWhatCp866Lacks) {
+  EXPECT_FALSE(CompareOutput("цена 5 €\n", EncodeCp866("цена 5 ?\n"), {}).equal);
+  EXPECT_TRUE(CompareOutput("\xEF\xBB\xBFитог\n", EncodeCp866("итог\r\n"), {}).equal);
+}
+
 TEST(Compare, ModeNamesRoundTrip) {
   for (CompareMode mode : {L, E, W, N}) EXPECT_EQ(ModeFromName(ModeName(mode)), mode);
   EXPECT_EQ(ModeFromName("nonsense"), L);
