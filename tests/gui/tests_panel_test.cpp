@@ -161,7 +161,7 @@ TEST_F(TestsPanelTest, ATestRunsInTheConsoleReadingItsInput) {
   AddTest(QStringLiteral("Привет\n2"), QStringLiteral(""));
   RunAndWait();
   QGuiApplication::clipboard()->setText(QStringLiteral("как было"));
-  RecordingProcess& process = RecordProcesses();
+  testsupport::RecordingProcess& process = RecordProcesses();
   const std::string lineEnd = platform::NativeValues().scriptLineEnd;
   std::string earlier;
   for (const auto& [index, bytes] :
@@ -178,7 +178,9 @@ TEST_F(TestsPanelTest, ATestRunsInTheConsoleReadingItsInput) {
     EXPECT_TRUE(BytesEqual(bytes, ReadBytes(fs::u8path(process.lastInput))));
     EXPECT_EQ(form.StatusBarText(),
               QStringLiteral("Программа запущена с вводом теста %1.").arg(index + 1));
-    if (!earlier.empty()) EXPECT_FALSE(fs::exists(fs::u8path(earlier)));
+    if (!earlier.empty()) {
+      EXPECT_FALSE(fs::exists(fs::u8path(earlier)));
+    }
     earlier = process.lastInput;
   }
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("как было"));
