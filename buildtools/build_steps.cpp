@@ -113,21 +113,23 @@ bool CompileSource(SourceKind kind, BuildControls& controls) {
       .built;
 }
 
-void RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
+bool RunProgram(std::optional<SourceKind> kind, BuildControls& controls) {
   const auto& os = platform::NativeValues();
   EnterSourceFolder(os);
   const std::string sourceName = buildtools::SourceNameOf(AppState.CurrentFile, os);
-  if (!kind) return;
+  if (!kind) return false;
   const std::string stem = buildtools::StemOf(sourceName, CutOf(*kind));
   const std::string outputName = buildtools::OutputNameOf(stem, os);
   if (platform::ProgramFileStateOf(outputName) != platform::ProgramFileState::Program) {
     ShowStatus(controls, ProgramMissingText(outputName));
-    return;
+    return false;
   }
   ShowStatus(controls, outputName);
   platform::Command run = buildtools::RunCommand(stem, os);
   run.hold = controls.holdAfterRun;
+  run.input = controls.runInput;
   Start(controls, run);
+  return true;
 }
 
 ProgramOnDisk ProgramOnDiskFor(SourceKind kind) {

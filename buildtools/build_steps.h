@@ -26,6 +26,7 @@ struct BuildControls {
   // the lines going nowhere.
   std::function<buildtools::BuildOutcome(const std::vector<buildtools::ToolStep>&)> runTools;
   bool holdAfterRun = false;  // the run command's console stays open after the program
+  std::string runInput{};     // the run command's program reads this file, not the keyboard
   bool compilerWarnings =
       false;  // the compile line asks for warnings ("Предупреждения компилятора")
   // A build for the debugger: line information, no optimisation, and neither strip
@@ -67,9 +68,10 @@ bool CompileSource(SourceKind kind, BuildControls& controls);
 
 // Enters the source folder, then (for C or C++; nullopt is the header kind, which
 // stops there) shows the program's file name and starts it, held open after
-// its end when `holdAfterRun` says so. No wait. When no program of that name
-// exists the status bar says so (ProgramMissingText) and nothing starts.
-void RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
+// its end when `holdAfterRun` says so, with `runInput` as its standard input when
+// set. No wait. When no program of that name exists the status bar says so
+// (ProgramMissingText) and nothing starts. True when the program was started.
+bool RunProgram(std::optional<SourceKind> kind, BuildControls& controls);
 
 // The program the run command starts for `kind` (beside CurrentFile), as it lies on disk.
 struct ProgramOnDisk {

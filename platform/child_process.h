@@ -18,6 +18,10 @@ struct Command {
   // it ended and how long it ran, until a key is pressed. Waiting for the command
   // still ends when the command itself ends.
   bool hold = false;
+  // A file whose bytes the program reads as its standard input, unchanged, instead
+  // of the console's keyboard; empty: the keyboard. Its output still goes to the
+  // console. The file must stay until the program has opened it.
+  std::string input{};
   bool operator==(const Command&) const = default;
 };
 
@@ -45,7 +49,8 @@ class ChildProcess {
 // The real child process of this system. `programDir` is the folder of the
 // running program (with a trailing delimiter); on Linux the console runner lives there.
 // Windows: CreateProcessW with a new console; `text` is the command line. A held
-// command runs under velmor-console.exe from `programDir` (the plain command when it is missing).
+// command runs under velmor-console.exe from `programDir` (the plain command when it is missing);
+// so does a command with an input file, which needs the runner (ConsoleUnavailableError without).
 // Each start is a job object of its own, ended as a whole by StopAll; the system's
 // crash dialogs are off for it.
 // Linux: a terminal window (x-terminal-emulator, xterm, gnome-terminal, konsole,

@@ -173,6 +173,12 @@ class ConsoleProcess : public ChildProcess {
     std::vector<std::string> inner{runner, "--notify", channel->Path(), "--dir",
                                    CurrentDirectory()};
     if (command_.hold) inner.emplace_back("--hold");
+    if (!command_.input.empty()) {
+      // Some terminals start their command in another folder: the name must not depend on it.
+      inner.insert(inner.end(), {"--input", command_.input.front() == '/'
+                                                ? command_.input
+                                                : CurrentDirectory() + "/" + command_.input});
+    }
     if (RunnerSetsTitle(terminal->syntax)) inner.insert(inner.end(), {"--title", TitleOf(argv)});
     inner.emplace_back("--");
     inner.insert(inner.end(), argv.begin(), argv.end());

@@ -141,20 +141,34 @@ class ConsoleProcess : public ChildProcess {
   }
 
  private:
-  // The command line to start: for a held command, the console runner beside the
-  // program with the command's own line after "-- ", and `ended` the event it sets
-  // when the program has ended; the plain line when the runner is missing.
+  // The command line to start: for a held command or one with an input file, the
+  // console runner beside the program with the command's own line after "-- ", and
+  // `ended` the event it sets when the program has ended. A held command without
+  // the runner runs as the plain line; one with an input file cannot.
   std::wstring HeldLine(HANDLE& ended) {
     const std::wstring plain = Widen(command_.text);
-    if (!command_.hold || programDir_.empty()) return plain;
-    const std::wstring runner = Widen(programDir_ + "velmor-console.exe");
-    if (!FileExists(runner)) return plain;
+    const bool withInput = !command_.input.empty();
+    if (!command_.hold && !withInput) return plain;
+    const std::wstring runner =
+        programDir_.empty() ? std::wstring() : Widen(programDir_ + "velmor-console.exe");
+    if (runner.empty() || !FileExists(runner)) {
+      if (!withInput) return plain;
+      throw ConsoleUnavailableError("Не найдена программа запуска консоли: \"" + programDir_ +
+                                    "velmor-console.exe\"");
+    }
+    // A quote cannot be part of a Windows file name; the name goes inside quotes as it stands.
+    if (command_.input.find('"') != std::string::npos) {
+      throw ProcessError("Недопустимое имя файла ввода: \"" + command_.input + "\"");
+    }
     static unsigned counter = 0;
     const std::wstring name = L"Local\\velmor-run-" + std::to_wstring(::GetCurrentProcessId()) +
                               L"-" + std::to_wstring(++counter);
     ended = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
-    if (ended == nullptr) return plain;
-    return L"\"" + runner + L"\" --ended " + name + L" -- " + plain;
+    if (ended == nullptr && !withInput) return plain;
+    std::wstring line = L"\"" + runner + L"\"";
+    if (ended != nullptr) line += L" --ended " + name;
+    if (withInput) line += L" --input \"" + Widen(command_.input) + L"\"";
+    return line + L" -- " + plain;
   }
 
   // Forgets the starts whose process has ended, except the one a wait refers to.

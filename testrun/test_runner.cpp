@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "buildtools/cp866.h"
@@ -13,6 +12,7 @@
 #include "platform/exit_report.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
+#include "testrun/console_input_file.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
@@ -28,21 +28,7 @@ std::string Utf8Of(const fs::path& path) {
 // its standard input comes from is out of its sight.
 class Scratch {
  public:
-  Scratch() {
-    static std::mt19937_64 random{std::random_device{}()};
-    const fs::path base = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      fs::path candidate = base / ("velmor-test-" + std::to_string(random()));
-      std::error_code ec;
-      if (fs::create_directory(candidate, ec)) {
-        root_ = candidate;
-        fs::create_directory(root_ / "work");
-        return;
-      }
-    }
-    throw platform::FileError(platform::CreateFileMessage(Utf8Of(base / "velmor-test-*"),
-                                                          "не удалось создать временную папку"));
-  }
+  Scratch() : root_(MakeFreshTempFolder("velmor-test-")) { fs::create_directory(root_ / "work"); }
   ~Scratch() {
     std::error_code ec;
     fs::remove_all(root_, ec);

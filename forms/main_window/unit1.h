@@ -13,6 +13,7 @@
 #include "forms/services/file_watch.h"
 #include "platform/captured_process.h"
 #include "platform/child_process.h"
+#include "testrun/console_input_file.h"
 
 class DebugPanels;
 class EditorComponent;
@@ -306,7 +307,11 @@ class TForm1 : public QMainWindow {
   // Before a program starts: false when the user cancelled (unit1_build.cpp).
   bool MayStartAnotherProgram();
   bool ProgramIsStale(int cut);
-  void StartProgram();
+  // Runs the program of the checked kind (F5), after asking about a copy that still runs and
+  // about a program older than the text; `input`, when set, is a file the program reads as its
+  // standard input, and its console then stays open after it. True when the program started.
+  bool RunCheckedProgram(const std::string& input);
+  bool StartProgram(const std::string& input = {});
   // True while the tools of a build run; the window is not closed under them.
   bool buildRunning_ = false;
   // Tests (unit1_tests.cpp).
@@ -314,7 +319,8 @@ class TForm1 : public QMainWindow {
   void ShowBottomTab(int tab);
   std::string ProgramFileOf(int cut) const;
   void RunTestInConsole(int index);
-  TestRunJob* testJob_ = nullptr;  // the run going on, a child of the window
+  TestRunJob* testJob_ = nullptr;           // the run going on, a child of the window
+  testrun::ConsoleInputFile consoleInput_;  // the input of the last test run in a console
   // The debugger (unit1_debug.cpp).
   struct DebugState;
   DebugState* debug_ = nullptr;  // owned; deleted in the destructor (unit1_debug.cpp)

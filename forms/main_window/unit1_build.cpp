@@ -139,15 +139,19 @@ bool TForm1::ProgramIsStale(int cut) {
   return SynEdit1->isModified() || program.olderThanSource;
 }
 
-void TForm1::StartProgram() {
-  RunDiscardingErrors([this] {
+bool TForm1::StartProgram(const std::string& input) {
+  bool started = false;
+  RunDiscardingErrors([&] {
     std::optional<SourceKind> kind;
     if (RadioButton1->isChecked()) kind = SourceKind::C;
     if (RadioButton2->isChecked()) kind = SourceKind::Cpp;
     BuildControls controls = Controls();
-    controls.holdAfterRun = HoldAfterRunOption();
-    RunProgram(kind, controls);
+    // A run with its input given is there to be watched: its console stays open after it.
+    controls.holdAfterRun = HoldAfterRunOption() || !input.empty();
+    controls.runInput = input;
+    started = RunProgram(kind, controls);
   });
+  return started;
 }
 
 void TForm1::SpeedButton1Click() {
@@ -178,14 +182,14 @@ void TForm1::SpeedButton1Click() {
   if (compilerNotStarted_) OfferCompilerSettings(compiler);
 }
 
-// Runs the program of the checked kind, after asking about a copy that still
-// runs and about a program older than the text.
-void TForm1::SpeedButton2Click() {
-  if (buildRunning_) return;
+void TForm1::SpeedButton2Click() { RunCheckedProgram({}); }
+
+bool TForm1::RunCheckedProgram(const std::string& input) {
+  if (buildRunning_) return false;
   const bool c = RadioButton1->isChecked();
   const bool cpp = RadioButton2->isChecked();
   if (c || cpp) {
-    if (!MayStartAnotherProgram()) return;
+    if (!MayStartAnotherProgram()) return false;
     bool stale = false;
     RunDiscardingErrors(
         [&] { stale = ProgramIsStale(CutOf(c ? SourceKind::C : SourceKind::Cpp)); });
@@ -193,16 +197,16 @@ void TForm1::SpeedButton2Click() {
       switch (Ui().AskStaleProgram(this)) {
         case StaleProgramChoice::Rebuild:
           SpeedButton1Click();
-          if (!lastBuildSucceeded_) return;
+          if (!lastBuildSucceeded_) return false;
           break;
         case StaleProgramChoice::RunOld:
           break;
         case StaleProgramChoice::Cancel:
-          return;
+          return false;
       }
     }
   }
-  StartProgram();
+  return StartProgram(input);
 }
 
 // The program runs only when this build made it: after a failed build the

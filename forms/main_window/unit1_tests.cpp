@@ -1,11 +1,8 @@
 // The main window's tests: the "Сообщения" / "Тесты" tabs under the editor, and checking the
 // program against its tests (Ctrl+F5) with a build first when the text changed.
 #include <QAction>
-#include <QClipboard>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSplitter>
@@ -192,17 +189,17 @@ void TForm1::MenuItemRunTestsClick() {
       this);
 }
 
-// The program starts as F5 starts it; the console is the pupil's to type in, so
-// the test's input waits on the clipboard to be pasted there.
+// The program starts as F5 starts it, reading the test's input as a check on the tests gives it.
 void TForm1::RunTestInConsole(int index) {
   TestsPanel1->Flush();
   const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
   if (index < 0 || index >= static_cast<int>(tests.size())) return;
-  if (RadioButton3->isChecked()) return;
-  QGuiApplication::clipboard()->setText(TestsPanel1->InputEdit()->toPlainText());
-  SpeedButton2Click();
-  const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
-  if (!ProgramOnDiskFor(kind).exists) return;  // the status bar says it is missing
-  SetStatus("Программа запущена. Ввод теста " + std::to_string(index + 1) +
-            " скопирован: вставьте его в консоль.");
+  if (RadioButton3->isChecked()) {
+    SetStatus("Заголовочный файл не запускается: выберите C или C++.");
+    return;
+  }
+  const std::string input = consoleInput_.Write(tests[static_cast<std::size_t>(index)]);
+  if (!RunCheckedProgram(input)) return;  // the status bar says why, as for F5
+  SetStatus("Программа запущена с вводом теста " +
+            std::to_string(tests[static_cast<std::size_t>(index)].number) + ".");
 }

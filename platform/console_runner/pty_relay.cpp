@@ -139,7 +139,12 @@ void CopyWindowSize(int master) {
   }
 }
 
-[[noreturn]] void ExecChild(const std::vector<std::string>& argv, int errorPipe) {
+[[noreturn]] void ExecChild(const std::vector<std::string>& argv, int input, int errorPipe) {
+  if (input >= 0 && ::dup2(input, STDIN_FILENO) < 0) {
+    const int error = errno;
+    [[maybe_unused]] const auto written = ::write(errorPipe, &error, sizeof error);
+    ::_exit(127);
+  }
   for (int signal : {SIGPIPE, SIGCHLD, SIGWINCH, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -353,7 +358,7 @@ class Relay {
 
 }  // namespace
 
-int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome) {
+int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome, int input) {
   if (argv.empty() || !InstallSignalPipe()) return 127;
 
   termios original{};
@@ -375,7 +380,7 @@ int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome) {
   }
   if (child == 0) {
     ::close(errorPipe[0]);
-    ExecChild(argv, errorPipe[1]);
+    ExecChild(argv, input, errorPipe[1]);
   }
   ::close(errorPipe[1]);
   if (const int error = ExecError(errorPipe[0]); error != 0) {

@@ -24,8 +24,13 @@ struct RelayOutcome {
 // input ends, the program reads end-of-file. Returns the program's exit status (128 + signal number
 // when a signal ended it; 127 when it could not be started, after a message on standard error).
 // `outcome`, when given, receives how and when the program ended.
+// `input`, when not -1, is an open descriptor the program gets as its standard input instead of
+// the pseudo-terminal; it reads its bytes unchanged, then end-of-file. Its output still goes to
+// the pseudo-terminal and is decoded as usual, and keys still reach the terminal (Ctrl+C stops the
+// program). The descriptor stays the caller's.
 // SIGTERM or SIGHUP to the runner stops the program: its process group and
 // session get SIGTERM, and SIGKILL half a second later.
-int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome = nullptr);
+int RelayUnderPty(const std::vector<std::string>& argv, RelayOutcome* outcome = nullptr,
+                  int input = -1);
 
 }  // namespace platform

@@ -1,9 +1,10 @@
-// velmor-console.exe [--ended EVENT] -- COMMAND LINE: runs the program in this console, then tells
-// how it ended and waits for a key.
+// velmor-console.exe [--ended EVENT] [--input "FILE"] -- COMMAND LINE: runs the program in this
+// console, then tells how it ended and waits for a key.
 //
 // The program gets what it would get if started directly in this console: the
 // command line after "-- " unchanged, the current directory, the console with
-// its code page, and the console's standard handles.
+// its code page, and the console's standard handles; with --input, the file as
+// its standard input instead of the keyboard (its bytes unchanged).
 #include <windows.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@ namespace {
 
 struct Options {
   std::wstring ended;    // an event of the editor's, set once the program has ended
+  std::wstring input;    // a file for the program's standard input
   std::wstring program;  // the program's command line
 };
 
@@ -33,8 +35,17 @@ bool Parse(const wchar_t* line, Options& options) {
   } else {
     while (!rest.empty() && !IsBlank(rest.front())) rest.remove_prefix(1);
   }
+  // A word, or a quoted one (a file name with blanks: quotes never occur in one, so there are no
+  // escapes).
   auto nextWord = [&rest] {
     while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == L'"') {
+      const auto close = rest.find(L'"', 1);
+      const std::size_t end = close == std::wstring_view::npos ? rest.size() : close;
+      std::wstring word(rest.substr(1, end - 1));
+      rest.remove_prefix(close == std::wstring_view::npos ? rest.size() : close + 1);
+      return word;
+    }
     std::size_t end = 0;
     while (end < rest.size() && !IsBlank(rest[end])) ++end;
     std::wstring word(rest.substr(0, end));
@@ -46,6 +57,9 @@ bool Parse(const wchar_t* line, Options& options) {
     if (word == L"--") break;
     if (word == L"--ended") {
       options.ended = nextWord();
+    } else if (word == L"--input") {
+      options.input = nextWord();
+      if (options.input.empty()) return false;
     } else {
       return false;
     }
@@ -156,6 +170,24 @@ void SignalEnded(const std::wstring& name) {
   }
 }
 
+// The program's input file, opened for it to inherit. Others may read, write or remove it meanwhile
+// (the editor removes it at its next run).
+HANDLE OpenInput(const std::wstring& name) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return ::CreateFileW(name.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A standard handle made inheritable, so that the program gets it along with the input file. A
+// console handle of older systems cannot be changed and is inherited anyway.
+HANDLE Inheritable(HANDLE handle) {
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  return handle;
+}
+
 // Ctrl+C and Ctrl+Break are the program's: the runner stays to report how it ended.
 BOOL WINAPI KeepRunning(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
@@ -167,7 +199,7 @@ int wmain() {
   Options options;
   if (!Parse(::GetCommandLineW(), options)) {
     Write(::GetStdHandle(STD_ERROR_HANDLE),
-          "usage: velmor-console.exe [--ended EVENT] -- COMMAND LINE\r\n");
+          "usage: velmor-console.exe [--ended EVENT] [--input \"FILE\"] -- COMMAND LINE\r\n");
     return 2;
   }
   // A handler, not the "ignore" flag, which the program would inherit.
@@ -179,6 +211,23 @@ int wmain() {
   std::wstring line = options.program;  // CreateProcessW may write into it
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  if (!options.input.empty()) {
+    input = OpenInput(options.input);
+    if (input == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      Write(out, "Не удалось открыть файл ввода " + platform::Utf8FromWide(options.input) + ": " +
+                     platform::SystemErrorText(error) + "\r\n");
+      SignalEnded(options.ended);
+      WaitForKey();
+      return 127;
+    }
+    // The file instead of the keyboard; output and errors stay this console's.
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = Inheritable(out);
+    startup.hStdError = Inheritable(::GetStdHandle(STD_ERROR_HANDLE));
+  }
   PROCESS_INFORMATION info{};
   const auto started = std::chrono::steady_clock::now();
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS,
@@ -191,6 +240,7 @@ int wmain() {
     return 127;
   }
   ::CloseHandle(info.hThread);
+  if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);  // the program has its own
   // The window is titled with the program, as when the program has the console to itself.
   wchar_t image[MAX_PATH * 4];
   DWORD size = static_cast<DWORD>(std::size(image));

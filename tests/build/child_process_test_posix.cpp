@@ -103,6 +103,26 @@ TEST_F(ConsoleProcessTest, ProgramRunsInTheEditorsCurrentDirectory) {
   EXPECT_EQ(testsupport::ReadBytes(folder / "where.txt"), folder.string() + "\n");
 }
 
+// The program reads the input file, bytes unchanged, named relative to the editor's folder even
+// when the terminal starts its command elsewhere.
+TEST_F(ConsoleProcessTest, TheProgramReadsTheInputFile) {
+  WriteScript(dir_.path() / "term-elsewhere",
+              "shift\ncd /\nexec \"$@\" </dev/null >/dev/null 2>&1\n");
+  UseTerminal("term-elsewhere");
+  const fs::path folder = dir_.path() / fs::u8path("папка с вводом");
+  fs::create_directory(folder);
+  const std::string bytes = "\x8F\xE0\xA8\xA2\xA5\xE2\r\n2 3\n";
+  testsupport::WriteBytes(folder / fs::u8path("ввод 1.in"), bytes);
+  WriteScript(folder / "prog", "cat > got.bin\n");
+  fs::current_path(folder);
+  platform::Command command{"./prog", {"./prog"}};
+  command.input = "ввод 1.in";
+  process_->SetCommandLine(command);
+  process_->Execute();
+  process_->WaitOnExit({});
+  EXPECT_TRUE(testsupport::BytesEqual(bytes, testsupport::ReadBytes(folder / "got.bin")));
+}
+
 TEST_F(ConsoleProcessTest, WhatCannotStartFailsBeforeAWindowOpens) {
   UseTerminal("term-inline");
   fs::current_path(dir_.path());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,54 @@ TEST(ConsoleRunner, SigtermEndsTheProgramsTreeAndSkipsTheHold) {
   EXPECT_EQ(run.output.find(kPressKey), std::string::npos) << run.output;
   EXPECT_TRUE(testsupport::AllEnd(started));
   for (unsigned long pid : started) testsupport::EndProcess(pid);
+}
+
+// --input: the program reads the file, bytes unchanged, while its output still comes through the
+// terminal converted, and the hold still follows.
+TEST(ConsoleRunnerHold, TheProgramReadsTheInputFileAndTheHoldFollows) {
+  testsupport::TempDir dir("velmor runner ввод");
+  struct Case {
+    std::string what;
+    std::string input;   // the file's bytes
+    std::string script;  // the program: a shell
+    std::string shown;   // what the window shows before the hold's line
+  };
+  const Case cases[] = {
+      {"sum", "2 3\n40\n",
+       R"(s=0; for n in $(cat); do s=$((s+n)); done; printf '\221\343\254\254\240 %s\n' $s)",
+       "Сумма 45\r\n"},
+      // CP866 letters and CR LF reach the program as they are, and no end-of-file character.
+      {"cp866", "\x8F\xE0\xA8\xA2\xA5\xE2\r\n", "od -An -tx1 | tr -s ' '",
+       " 8f e0 a8 a2 a5 e2 0d 0a\r\n"},
+      {"streams", "", "[ -t 0 ] || echo file; [ -t 1 ] && echo terminal; echo end >&2",
+       "file\r\nterminal\r\nend\r\n"},
+      {"empty", "", "cat; echo $?", "0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string input = dir.file("ввод " + c.what + ".txt");
+    testsupport::WriteBytes(input, c.input);
+    PtyRun run(Runner({"/bin/sh", "-c", c.script}, {"--hold", "--input", input}));
+    ASSERT_TRUE(run.ReadUntil(kPressKey)) << run.output;
+    EXPECT_TRUE(testsupport::BytesEqual(c.shown, run.output.substr(0, c.shown.size())));
+    EXPECT_EQ(run.output.find("Программа завершилась с кодом 0 за 0,", c.shown.size()),
+              c.shown.size())
+        << run.output;
+    run.Write("q");
+    EXPECT_EQ(run.Finish(), 0);
+  }
+}
+
+TEST(ConsoleRunner, AnInputFileThatCannotBeReadStartsNothing) {
+  testsupport::TempDir dir("velmor-runner");
+  const std::string ran = dir.file("ran");
+  for (const std::string input : {dir.file("нет такого.txt"), dir.path().string()}) {
+    PtyRun run(Runner({"/bin/sh", "-c", "touch '" + ran + "'"}, {"--hold", "--input", input}));
+    EXPECT_EQ(run.Finish(), 127);
+    EXPECT_NE(run.output.find("не удалось открыть файл ввода \"" + input + "\""), std::string::npos)
+        << run.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 // Compiles a C program with the system's compiler into `dir`; empty when it cannot.

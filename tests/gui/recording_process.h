@@ -20,6 +20,8 @@ class RecordingProcess : public platform::ChildProcess {
   std::string current;
   // Whether the command last set asked to keep its console open after it ends.
   bool lastHold = false;
+  // The input file of the command last set (empty: the keyboard).
+  std::string lastInput;
   // What AnyRunning answers; StopAll logs "stop" and clears it.
   bool running = false;
 
@@ -28,6 +30,7 @@ class RecordingProcess : public platform::ChildProcess {
   void SetCommandLine(const platform::Command& command) override {
     current = command.text;
     lastHold = command.hold;
+    lastInput = command.input;
     log->push_back("set " + command.text);
   }
   void Execute() override {

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/app_state.h"
@@ -26,6 +27,7 @@
 #include "forms/panels/message_panel.h"
 #include "forms/panels/test_result_view.h"
 #include "forms/services/hold_option.h"
+#include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -150,17 +152,56 @@ TEST_F(TestsPanelTest, SavingTheOutputAsExpectedMakesTheTestPass) {
       << panel_->SummaryText().toStdString();
 }
 
-TEST_F(TestsPanelTest, ATestRunsInTheConsoleWithItsInputToPaste) {
+// The button runs the program as F5 does, held open, reading the test's input as the check gives
+// it; the clipboard stays as it was. Each run gets a fresh file; the one before is gone.
+TEST_F(TestsPanelTest, ATestRunsInTheConsoleReadingItsInput) {
+  TForm1& form = StartWithSource();
+  SetHoldAfterRunOption(false);
+  AddTest(QStringLiteral("7 8"), QStringLiteral("15"));
+  AddTest(QStringLiteral("Привет\n2"), QStringLiteral(""));
+  RunAndWait();
+  QGuiApplication::clipboard()->setText(QStringLiteral("как было"));
+  testsupport::RecordingProcess& process = RecordProcesses();
+  const std::string lineEnd = platform::NativeValues().scriptLineEnd;
+  std::string earlier;
+  for (const auto& [index, bytes] :
+       {std::pair{0, "7 8" + lineEnd},
+        std::pair{1, "\x8F\xE0\xA8\xA2\xA5\xE2" + lineEnd + "2" + lineEnd}}) {
+    SCOPED_TRACE(index);
+    panel_->SetCurrentTest(index);
+    processLog_.clear();
+    panel_->ResultView()->RunInConsoleButton()->click();
+    ASSERT_EQ(processLog_.size(), 2u);
+    EXPECT_EQ(processLog_.back(), "start");
+    EXPECT_TRUE(process.lastHold);
+    ASSERT_FALSE(process.lastInput.empty());
+    EXPECT_TRUE(BytesEqual(bytes, ReadBytes(fs::u8path(process.lastInput))));
+    EXPECT_EQ(form.StatusBarText(),
+              QStringLiteral("Программа запущена с вводом теста %1.").arg(index + 1));
+    if (!earlier.empty()) {
+      EXPECT_FALSE(fs::exists(fs::u8path(earlier)));
+    }
+    earlier = process.lastInput;
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("как было"));
+
+  // F5 itself still reads the keyboard.
+  form.SpeedButton2Click();
+  EXPECT_TRUE(process.lastInput.empty());
+  EXPECT_FALSE(process.lastHold);
+}
+
+// Without a program the button does what F5 does: says so and starts nothing.
+TEST_F(TestsPanelTest, ATestInTheConsoleWithoutAProgramStartsNothing) {
   TForm1& form = StartWithSource();
   AddTest(QStringLiteral("7 8"), QStringLiteral("15"));
-  RunAndWait();
   RecordProcesses();
+  panel_->SetCurrentTest(0);
   panel_->ResultView()->RunInConsoleButton()->click();
-  ASSERT_FALSE(processLog_.empty());
-  EXPECT_EQ(processLog_.back(), "start");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("7 8"));
-  EXPECT_EQ(form.StatusBarText(),
-            QStringLiteral("Программа запущена. Ввод теста 1 скопирован: вставьте его в консоль."));
+  EXPECT_TRUE(std::none_of(processLog_.begin(), processLog_.end(),
+                           [](const std::string& entry) { return entry == "start"; }));
+  EXPECT_TRUE(form.StatusBarText().startsWith(QStringLiteral("Программа «")))
+      << form.StatusBarText().toStdString();
 }
 
 TEST_F(TestsPanelTest, AFailedBuildGivesEveryTestNotBuiltAndShowsTheMessages) {

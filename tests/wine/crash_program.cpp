@@ -1,10 +1,11 @@
 // A pupil's program that ends in a chosen way:
-// crash_program divide|null|recurse|abort|ctrlc|exit|plain-null|sleep.
+// crash_program divide|null|recurse|abort|ctrlc|exit|plain-null|sleep|sum.
 #include <windows.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,32 @@ int main(int argc, char** argv) {
   // it must keep the system's crash report away.
   if (std::strcmp(how, "sleep") == 0) {  // runs until ended from outside
     ::Sleep(120000);
+    return 0;
+  }
+  if (std::strcmp(how, "sum") == 0) {
+    // Its standard input echoed, bytes unchanged, then the sum of the numbers in it after
+    // "Сумма" in CP866; reads until end of file.
+    std::string input;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) &&
+           got > 0) {
+      input.append(buffer, got);
+    }
+    long sum = 0;
+    long number = 0;
+    for (const char c : input + " ") {
+      if (c >= '0' && c <= '9') {
+        number = number * 10 + (c - '0');
+      } else {
+        sum += number;
+        number = 0;
+      }
+    }
+    const std::string text = input + "\x91\xE3\xAC\xAC\xA0 " + std::to_string(sum) + "\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+                &written, nullptr);
     return 0;
   }
   if (std::strcmp(how, "plain-null") == 0) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/errors.h"
 #include "platform/exit_report.h"
 #include "platform/files.h"
 #include "platform/win_text.h"
@@ -51,9 +53,12 @@ class HeldRunTest : public ::testing::Test {
 
   // Starts the program held, as the run command does; waits for the program, then answers the
   // console's key. The console's text, or empty when no end line appeared.
-  std::string RunHeld(const std::string& how, bool& waitEndedFirst) {
+  std::string RunHeld(const std::string& how, bool& waitEndedFirst, bool hold = true,
+                      const std::string& input = {}) {
     auto process = platform::MakeConsoleProcess(programDir_);
-    process->SetCommandLine({"crash_program.exe " + how, {}, true});
+    platform::Command command{"crash_program.exe " + how, {}, hold};
+    command.input = input;
+    process->SetCommandLine(command);
     process->Execute();
     HoldConsole console;
     const auto until = Clock::now() + kBound;
@@ -105,6 +110,30 @@ TEST_F(HeldRunTest, EachEndIsToldInTheTablesWords) {
     if (c.how == "exit") {
       EXPECT_NE(text.find("Привет"), std::string::npos) << text;
     }
+  }
+}
+
+// A test run in the console: the program reads the input file (named with blanks and Cyrillic
+// letters), bytes unchanged, writes into the console as usual, and the runner holds it, asked or
+// not. The input needs the runner: without it nothing starts.
+TEST_F(HeldRunTest, TheProgramReadsTheInputFile) {
+  const std::string input = sourceDir_ + "\\ввод теста 1.in";
+  testsupport::WriteBytes(std::filesystem::u8path(input),
+                          "\x8F\xE0\xA8\xA2\xA5\xE2\r\n2 3\r\n40\r\n");
+  auto bare = platform::MakeConsoleProcess(programDir_);
+  platform::Command command{"crash_program.exe sum", {}, true};
+  command.input = input;
+  bare->SetCommandLine(command);
+  EXPECT_THROW(bare->Execute(), platform::ConsoleUnavailableError);
+
+  WithRunner();
+  for (const bool hold : {true, false}) {
+    SCOPED_TRACE(hold);
+    bool waitEndedFirst = false;
+    const std::string text = RunHeld("sum", waitEndedFirst, hold, input);
+    EXPECT_TRUE(waitEndedFirst);
+    EXPECT_NE(text.find("Привет 2 3 40 Сумма 45"), std::string::npos) << text;
+    EXPECT_NE(text.find("Программа завершилась с кодом 0 за "), std::string::npos) << text;
   }
 }
 

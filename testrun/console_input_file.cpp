@@ -1,0 +1,71 @@
+// The input file of a test's run in a console, in a private temporary folder.
+#include "testrun/console_input_file.h"
+
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/os_values.h"
+#include "testrun/test_runner.h"
+
+namespace testrun {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Utf8Of(const fs::path& path) {
+  const auto u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+}  // namespace
+
+fs::path MakeFreshTempFolder(std::string_view prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (!ec) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      // create_directory fails on anything already there, a link included: the folder is new.
+      fs::path candidate = base / (std::string(prefix) + std::to_string(random()));
+      if (fs::create_directory(candidate, ec)) {
+        fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
+        return candidate;
+      }
+    }
+  }
+  throw platform::FileError(platform::CreateFileMessage(Utf8Of(base / (std::string(prefix) + "*")),
+                                                        "не удалось создать временную папку"));
+}
+
+ConsoleInputFile::~ConsoleInputFile() {
+  std::error_code ec;
+  for (const auto& folder : folders_) fs::remove_all(folder, ec);
+}
+
+std::string ConsoleInputFile::Write(const TestFiles& test) {
+  const std::string bytes =
+      ConsoleInput(platform::ReadWholeFile(test.input), platform::NativeValues().scriptLineEnd);
+  RemoveOld();
+  const fs::path folder = MakeFreshTempFolder("velmor-input-");
+  folders_.push_back(folder);
+  const fs::path file = folder / (TestFolder::NumberName(test.number) + ".in");
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    throw platform::FileError(platform::CreateFileMessage(Utf8Of(file), "ошибка записи"));
+  }
+  return Utf8Of(file);
+}
+
+void ConsoleInputFile::RemoveOld() {
+  std::erase_if(folders_, [](const fs::path& folder) {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return !fs::exists(folder, ec) && !ec;
+  });
+}
+
+}  // namespace testrun

@@ -1,0 +1,39 @@
+// A test's input kept in a file for a run in a console: the same bytes a check on the tests gives.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testrun/test_folder.h"
+
+namespace testrun {
+
+// A new folder of its own under the user's temporary folder ("<prefix><random>"), made here and
+// so nobody else's; readable by its owner only where the system knows such rights. Throws
+// platform::FileError when none can be made.
+std::filesystem::path MakeFreshTempFolder(std::string_view prefix);
+
+// The file given to the program as its standard input when a test runs in a
+// console. Each Write makes a new one and removes those written before (a
+// program may still be reading one: what cannot go yet is tried again at the
+// next Write and at the end). Everything left goes with the object.
+class ConsoleInputFile {
+ public:
+  ConsoleInputFile() = default;
+  ~ConsoleInputFile();
+  ConsoleInputFile(const ConsoleInputFile&) = delete;
+  ConsoleInputFile& operator=(const ConsoleInputFile&) = delete;
+
+  // Writes the test's .in file as the program reads it in a check (ConsoleInput with
+  // this system's console line end) to a fresh file; returns its full name.
+  // Throws platform::FileError when the .in file cannot be read or the file not written.
+  std::string Write(const TestFiles& test);
+
+ private:
+  void RemoveOld();
+  std::vector<std::filesystem::path> folders_;  // the current one last
+};
+
+}  // namespace testrun
