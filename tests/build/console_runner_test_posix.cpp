@@ -105,6 +105,18 @@ class PtyRun {
     return -1;
   }
 
+  // Presses a key until the runner ends, then its exit code (-1 past the bound): a key that
+  // arrives before the hold has set its terminal up is dropped with the program's unread input.
+  int PressKeyUntilEnd() {
+    const auto until = Clock::now() + kBound;
+    while (Running() && Clock::now() < until) {
+      // The runner may end between the check and the key: a failed write is no fault here.
+      [[maybe_unused]] const auto written = ::write(master_, "q", 1);
+      ReadSome(200);
+    }
+    return Finish();
+  }
+
   std::string output;
 
  private:
@@ -316,20 +328,20 @@ TEST(ConsoleRunnerHold, WhatIsAKeyAndWhatATerminalReply) {
   const std::pair<std::string_view, HoldInput> cases[] = {
       {"q", HoldInput::Key},
       {"\r", HoldInput::Key},
-      {"\x1B[A", HoldInput::Key},                // an arrow
-      {"\x1BOA", HoldInput::Key},                // an arrow in application mode
-      {"\x1B[15~", HoldInput::Key},              // F5
-      {"\x1Bx", HoldInput::Key},                 // Alt+x
-      {"\x1B[24;80R", HoldInput::Replies},       // cursor position
-      {"\x1B[?1;2c", HoldInput::Replies},        // device attributes
-      {"\x1B[>41;380;0c", HoldInput::Replies},   // secondary device attributes
-      {"\x1B[0n", HoldInput::Replies},           // status
-      {"\x1B[?2004;2$y", HoldInput::Replies},    // a mode report
-      {"\x1B[8;24;80t", HoldInput::Replies},     // the window's size
+      {"\x1B[A", HoldInput::Key},               // an arrow
+      {"\x1BOA", HoldInput::Key},               // an arrow in application mode
+      {"\x1B[15~", HoldInput::Key},             // F5
+      {"\x1Bx", HoldInput::Key},                // Alt+x
+      {"\x1B[24;80R", HoldInput::Replies},      // cursor position
+      {"\x1B[?1;2c", HoldInput::Replies},       // device attributes
+      {"\x1B[>41;380;0c", HoldInput::Replies},  // secondary device attributes
+      {"\x1B[0n", HoldInput::Replies},          // status
+      {"\x1B[?2004;2$y", HoldInput::Replies},   // a mode report
+      {"\x1B[8;24;80t", HoldInput::Replies},    // the window's size
       {"\x1B]11;rgb:0/0/0\x07", HoldInput::Replies},
       {"\x1BP1$r0m\x1B\\", HoldInput::Replies},  // DCS
       {"\x1B[24;80R\x1B[?1;2c", HoldInput::Replies},
-      {"\x1B[24;80Rq", HoldInput::Key},          // a reply, then a key
+      {"\x1B[24;80Rq", HoldInput::Key},  // a reply, then a key
       {"\x1B", HoldInput::Incomplete},
       {"\x1B[24;8", HoldInput::Incomplete},
       {"\x1B]11;rgb:0", HoldInput::Incomplete},
@@ -389,15 +401,14 @@ TEST(ConsoleRunnerHold, TheProgramReadsTheInputFileAndTheHoldFollows) {
     EXPECT_EQ(run.output.find("Программа завершилась с кодом 0 за 0,", c.shown.size()),
               c.shown.size())
         << run.output;
-    run.Write("q");
-    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.PressKeyUntilEnd(), 0);
   }
 }
 
 TEST(ConsoleRunner, AnInputFileThatCannotBeReadStartsNothing) {
   testsupport::TempDir dir("velmor-runner");
   const std::string ran = dir.file("ran");
-  for (const std::string input : {dir.file("нет такого.txt"), dir.path().string()}) {
+  for (const std::string& input : {dir.file("нет такого.txt"), dir.path().string()}) {
     PtyRun run(Runner({"/bin/sh", "-c", "touch '" + ran + "'"}, {"--hold", "--input", input}));
     EXPECT_EQ(run.Finish(), 127);
     EXPECT_NE(run.output.find("не удалось открыть файл ввода \"" + input + "\""), std::string::npos)

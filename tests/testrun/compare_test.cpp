@@ -118,14 +118,14 @@ TEST(CompareOutput, ExpectedInCp866OrUtf8JudgesTheCp866OutputAlike) {
     std::string shownExpected, shownActual;
   };
   const OutputCase cases[] = {
-      {"same", L, "Сумма: 5\nответ\n", "Сумма: 5\r\nответ\r\n", true},
-      {"trailing blanks", L, "Сумма: 5\n", "Сумма: 5  \r\n\r\n", true},
+      {"same", L, "Сумма: 5\nответ\n", "Сумма: 5\r\nответ\r\n", true, 0, "", ""},
+      {"trailing blanks", L, "Сумма: 5\n", "Сумма: 5  \r\n\r\n", true, 0, "", ""},
       {"cyrillic letter differs", L, "ответ\nСумма: 5\n", "ответ\nСумма: 6\n", false, 2, "Сумма: 5",
        "Сумма: 6"},
       {"case differs", E, "Да\n", "ДА\n", false, 1, "Да", "ДА"},
-      {"words", W, "два  слова\n", "два\nслова", true},
+      {"words", W, "два  слова\n", "два\nслова", true, 0, "", ""},
       {"words differ", W, "два слова\n", "два\nслово\n", false, 1, "два слова", "слово"},
-      {"numbers", N, "итог 0.333333\n", "итог 0.3333333333\n", true},
+      {"numbers", N, "итог 0.333333\n", "итог 0.3333333333\n", true, 0, "", ""},
       {"numbers differ", N, "итог 1\n", "итог 2\n", false, 1, "итог 1", "итог 2"},
       {"output ended", L, "а\nб\n", "а\n", false, 2, "б", ""},
   };
