@@ -460,8 +460,9 @@ void TestsPanel::UpdateRow(int index) {
     text += QStringLiteral(": ") + QString::fromUtf8(testrun::VerdictTitle(result->verdict));
     if (result->verdict != testrun::Verdict::NotBuilt &&
         result->verdict != testrun::Verdict::BadTest) {
-      text += QStringLiteral(" (") + Ms(result->wallMs) + QStringLiteral(", процессор ") +
-              Ms(result->cpuMs) + QStringLiteral(")");
+      // The processor's time is in the result's line beside the list, which the row would
+      // push out of the list's width.
+      text += QStringLiteral(" (") + Ms(result->wallMs) + QStringLiteral(")");
     }
     item->setForeground(colours.Of(result->verdict));
   } else {

@@ -119,13 +119,16 @@ TEST_F(TestsPanelTest, ThreeTestsOneFailingShowTheSummaryAndTheFirstDifference) 
   EXPECT_EQ(form.StatusBarText(), summary);
   EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Верно (")))
       << panel_->RowText(0).toStdString();
-  EXPECT_TRUE(panel_->RowText(0).contains(QStringLiteral("мс, процессор ")));
+  EXPECT_TRUE(panel_->RowText(0).endsWith(QStringLiteral(" мс)")))
+      << panel_->RowText(0).toStdString();
   EXPECT_TRUE(panel_->RowText(2).startsWith(QStringLiteral("Тест 3: Неверный ответ")));
   // The failed test is the one shown, with its first difference and both lines.
   EXPECT_EQ(panel_->CurrentTest(), 2);
   TestResultView* view = panel_->ResultView();
   EXPECT_TRUE(view->VerdictText().startsWith(
       QStringLiteral("Неверный ответ: строка 1: ожидалось «3», получено «2»")))
+      << view->VerdictText().toStdString();
+  EXPECT_TRUE(view->VerdictText().contains(QStringLiteral(" мс, процессор: ")))
       << view->VerdictText().toStdString();
   EXPECT_EQ(view->ExpectedSide()->toPlainText(), QStringLiteral("3"));  // as typed
   EXPECT_EQ(view->ActualSide()->toPlainText(), QStringLiteral("2\n"));
