@@ -113,11 +113,11 @@ std::string UnsupportedReason(const std::string& archive, const ZipEntry& entry)
   }
   if (entry.method != kMethodStored && entry.method != kMethodDeflate) {
     const char* known = MethodName(entry.method);
-    const std::string method = known != nullptr ? std::string(known) + " (" +
-                                                      std::to_string(entry.method) + ")"
-                                                : std::to_string(entry.method);
-    return "Файл " + Quoted(entry.name) + " в архиве " + Quoted(archive) +
-           " сжат методом " + method +
+    const std::string method = known != nullptr
+                                   ? std::string(known) + " (" + std::to_string(entry.method) + ")"
+                                   : std::to_string(entry.method);
+    return "Файл " + Quoted(entry.name) + " в архиве " + Quoted(archive) + " сжат методом " +
+           method +
            ", который Velmor не поддерживает: сохраните архив со сжатием Deflate (обычный ZIP) "
            "или без сжатия";
   }
@@ -243,14 +243,14 @@ void ZipReader::ReadDirectory() {
   }
 }
 
-void ZipReader::Extract(const ZipEntry& entry,
-                        const std::function<void(std::string_view)>& sink) {
+void ZipReader::Extract(const ZipEntry& entry, const std::function<void(std::string_view)>& sink) {
   if (const std::string why = UnsupportedReason(file_, entry); !why.empty()) throw ZipError(why);
   const auto damagedEntry = [&](const std::string& why) {
     Damaged("файл " + Quoted(entry.name) + " " + why);
   };
   std::array<char, kLocalSize> header{};
-  if (entry.localOffset + kLocalSize > directoryOffset_) damagedEntry("указывает за пределы архива");
+  if (entry.localOffset + kLocalSize > directoryOffset_)
+    damagedEntry("указывает за пределы архива");
   ReadAt(entry.localOffset, header.data(), header.size());
   if (U32(header.data()) != kLocalSignature) damagedEntry("не найден на своём месте");
   const std::uint64_t dataStart =

@@ -36,8 +36,8 @@ std::string Upper(std::string_view text) {
 bool IsDeviceName(std::string_view part) {
   std::string base = Upper(part.substr(0, part.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  static constexpr std::array<const char*, 6> kPlain = {"CON",    "PRN",     "AUX",
-                                                        "NUL",    "CONIN$",  "CONOUT$"};
+  static constexpr std::array<const char*, 6> kPlain = {"CON", "PRN",    "AUX",
+                                                        "NUL", "CONIN$", "CONOUT$"};
   for (const char* name : kPlain) {
     if (base == name) return true;
   }
@@ -91,9 +91,9 @@ void UnpackZip(const std::string& archive, const std::string& dir, const ZipOpti
   ZipReader reader(archive);
   const std::vector<ZipEntry>& entries = reader.Entries();
   if (entries.size() > options.maxEntries) {
-    throw ZipError("В архиве " + Quoted(archive) + " слишком много файлов: " +
-                   std::to_string(entries.size()) + ", а Velmor распаковывает не больше " +
-                   std::to_string(options.maxEntries));
+    throw ZipError("В архиве " + Quoted(archive) +
+                   " слишком много файлов: " + std::to_string(entries.size()) +
+                   ", а Velmor распаковывает не больше " + std::to_string(options.maxEntries));
   }
   struct Planned {
     const ZipEntry* entry;

@@ -18,10 +18,10 @@ struct ZipOptions {
   std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
   std::size_t maxEntries = 20000;
   // Where the temporary folder is made; empty: the system's temporary folder.
-  std::string scratchParent;
+  std::string scratchParent = {};
   // Told how far unpacking got (0 to 100) whenever that changes; returning
   // false stops it with UnpackCancelled.
-  std::function<bool(int percent)> progress;
+  std::function<bool(int percent)> progress = nullptr;
 };
 
 // The user stopped the unpacking.
