@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
@@ -53,10 +54,31 @@ fs::path PathOf(const std::string& utf8) {
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }
 
-std::string EntryName(std::string_view raw, std::uint16_t flags) {
-  // Without the UTF-8 flag the name is in the OEM code page, which Windows'
-  // own archiver writes; on a Russian system that is CP866.
+// Info-ZIP's "Unicode Path" extra field: the name in UTF-8, for the header's
+// name written in some code page, which its CRC-32 identifies.
+std::optional<std::string> UnicodePath(std::string_view raw, std::string_view extra) {
+  while (extra.size() >= 4) {
+    const std::uint16_t id = U16(extra.data());
+    const std::size_t size = U16(extra.data() + 2);
+    if (extra.size() - 4 < size) break;
+    const std::string_view data = extra.substr(4, size);
+    if (id == 0x7075 && data.size() >= 5 && data[0] == 1 &&
+        U32(data.data() + 1) == crc32(crc32(0, nullptr, 0),
+                                      reinterpret_cast<const Bytef*>(raw.data()),
+                                      static_cast<uInt>(raw.size()))) {
+      const std::string_view name = data.substr(5);
+      if (platform::IsValidUtf8(name)) return std::string(name);
+    }
+    extra.remove_prefix(4 + size);
+  }
+  return std::nullopt;
+}
+
+std::string EntryName(std::string_view raw, std::uint16_t flags, std::string_view extra) {
   if ((flags & kFlagUtf8) != 0 && platform::IsValidUtf8(raw)) return std::string(raw);
+  if (std::optional<std::string> unicode = UnicodePath(raw, extra)) return *unicode;
+  // Else the name is in the OEM code page, which Windows' own archiver writes;
+  // on a Russian system that is CP866.
   return platform::DecodeSingleByte(raw, platform::CodePage::Cp866);
 }
 
@@ -224,7 +246,8 @@ void ZipReader::ReadDirectory() {
       throw ZipError(Zip64Message(file_));
     }
     const std::string_view raw(c + kCentralSize, nameLength);
-    entry.name = EntryName(raw, entry.flags);
+    entry.name =
+        EntryName(raw, entry.flags, std::string_view(c + kCentralSize + nameLength, extraLength));
     entry.compressedSize = compressed;
     entry.size = size;
     entry.localOffset = local;

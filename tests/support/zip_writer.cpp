@@ -59,11 +59,11 @@ std::string ZipBytes(const std::vector<ZipItem>& items) {
       Put32(out, static_cast<std::uint32_t>(data.size()));
       Put32(out, static_cast<std::uint32_t>(item.bytes.size()));
       Put16(out, static_cast<std::uint32_t>(item.name.size()));
-      Put16(out, 0);  // extra field
+      Put16(out, static_cast<std::uint32_t>(item.extra.size()));
     };
     Put32(local, 0x04034b50);
     common(local);
-    local += item.name;
+    local += item.name + item.extra;
     local += data;
 
     Put32(central, 0x02014b50);
@@ -75,7 +75,7 @@ std::string ZipBytes(const std::vector<ZipItem>& items) {
     const bool folder = !item.name.empty() && item.name.back() == '/';
     Put32(central, item.unixMode ? *item.unixMode << 16 : (folder ? 0x10 : 0x20));
     Put32(central, offset);
-    central += item.name;
+    central += item.name + item.extra;
   }
   std::string out = local + central;
   Put32(out, 0x06054b50);

@@ -19,6 +19,7 @@ struct ZipItem {
   std::optional<std::uint32_t> crc = std::nullopt;
   std::uint16_t extraFlags = 0;
   std::optional<std::uint32_t> unixMode = std::nullopt;
+  std::string extra = {};  // the extra field, in both headers
 };
 
 // The archive's bytes: local headers with the data, the central directory, the end record.

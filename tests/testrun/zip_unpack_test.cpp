@@ -1,6 +1,7 @@
 #include "testrun/zip_unpack.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 
@@ -93,15 +94,36 @@ TEST_F(Unpack, WritesStoredAndDeflatedFilesAndFoldersBytesUnchanged) {
   EXPECT_EQ(ReadBytes(out() / fs::u8path("задача/01.in")), "utf8");
 }
 
-TEST_F(Unpack, NamesAreUtf8OnlyWhenTheFlagSaysSo) {
-  WriteBytes(temp_.path() / "a.zip", ZipBytes({{.name = "\x8f\xe0\xa8\xac\xa5\xe0.in", .bytes = ""},
-                                               {.name = "Пример.in", .bytes = "", .utf8 = true},
-                                               {.name = "bad\xff.in", .bytes = "", .utf8 = true}}));
+// Info-ZIP's Unicode Path field for a header name `raw`, with the CRC-32 of `crcOf`.
+std::string UnicodePathField(const std::string& utf8, const std::string& crcOf) {
+  std::string field = "\x75\x70";
+  const std::size_t size = 5 + utf8.size();
+  field += static_cast<char>(size & 0xff);
+  field += static_cast<char>(size >> 8);
+  field += '\x01';
+  const auto crc =
+      crc32(0, reinterpret_cast<const Bytef*>(crcOf.data()), static_cast<uInt>(crcOf.size()));
+  for (int shift = 0; shift < 32; shift += 8) field += static_cast<char>((crc >> shift) & 0xff);
+  return field + utf8;
+}
+
+TEST_F(Unpack, NamesAreUtf8WhenTheArchiveSaysSoElseCp866) {
+  const std::string cp866 = "\x8f\xe0\xa8\xac\xa5\xe0.in";  // "Пример.in"
+  const std::string cp1251 = "\xcf\xf0\xe8\xec\xe5\xf0.in";
+  WriteBytes(
+      temp_.path() / "a.zip",
+      ZipBytes({{.name = cp866, .bytes = ""},
+                {.name = "Пример.in", .bytes = "", .utf8 = true},
+                {.name = "bad\xff.in", .bytes = "", .utf8 = true},
+                {.name = cp1251, .bytes = "", .extra = UnicodePathField("Пример.in", cp1251)},
+                {.name = cp866, .bytes = "", .extra = UnicodePathField("Другое.in", "x")}}));
   ZipReader reader(temp_.file("a.zip"));
-  ASSERT_EQ(reader.Entries().size(), 3u);
-  EXPECT_EQ(reader.Entries()[0].name, "Пример.in");
-  EXPECT_EQ(reader.Entries()[1].name, "Пример.in");
-  EXPECT_EQ(reader.Entries()[2].name, "bad\u00a0.in");  // not UTF-8 after all: CP866
+  std::vector<std::string> names;
+  for (const ZipEntry& entry : reader.Entries()) names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Пример.in", "Пример.in",
+                                             "bad\u00a0.in",  // not UTF-8 after all: CP866
+                                             "Пример.in",
+                                             "Пример.in"}));  // the field belongs to another name
 }
 
 TEST_F(Unpack, WritesNothingOutsideItsFolderAndSkipsLinks) {
