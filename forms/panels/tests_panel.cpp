@@ -385,11 +385,21 @@ void TestsPanel::ImportZip() {
     return progress->Update(percent);
   };
   try {
-    Import([&] { return testrun::ImportZipTests(file->toStdString(), *folder_, options); });
+    Import([&] {
+      // The progress window goes before any message about the archive.
+      try {
+        const std::size_t added = testrun::ImportZipTests(file->toStdString(), *folder_, options);
+        progress.reset();
+        return added;
+      } catch (...) {
+        progress.reset();
+        throw;
+      }
+    });
   } catch (const testrun::ZipError& error) {
-    progress.reset();
     Ui().Message(this, QString::fromUtf8(error.what()));
   } catch (const testrun::UnpackCancelled&) {
+    // Stopped while unpacking: nothing was imported, nothing to say.
   }
 }
 

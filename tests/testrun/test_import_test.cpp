@@ -206,16 +206,17 @@ TEST(FindTestsFolder, TakesTheNearestFolderWithTheMostTests) {
     fs::create_directories((temp.path() / fs::u8path(name)).parent_path());
     WriteBytes(temp.path() / fs::u8path(name), "x");
   };
-  EXPECT_EQ(FindTestsFolder(temp.file("")), "");
+  const auto u8 = temp.path().u8string();
+  const std::string root(u8.begin(), u8.end());
+  EXPECT_EQ(FindTestsFolder(root), "");
   put("task/statement/readme.txt");
   put("task/examples/01.in");
   put("task/tests/01.in");
   put("task/tests/02.in");
   put("task/tests/deeper/more/01.in");
-  EXPECT_TRUE(
-      fs::equivalent(fs::u8path(FindTestsFolder(temp.file(""))), temp.path() / "task" / "tests"));
+  EXPECT_EQ(fs::u8path(FindTestsFolder(root)), temp.path() / "task" / "tests");
   put("01.in");
-  EXPECT_TRUE(fs::equivalent(fs::u8path(FindTestsFolder(temp.file(""))), temp.path()));
+  EXPECT_EQ(fs::u8path(FindTestsFolder(root)), temp.path());
 }
 
 TEST(Import, NumbersOrderTheTestsNotNames) {
