@@ -26,11 +26,12 @@ packages=(
   gcc-12-locales
   fonts-dejavu-core
   libastyle-dev
+  zlib1g-dev
   poppler-utils
   lintian desktop-file-utils
 )
 if [ "$want_windows" = 1 ]; then
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis zip unzip)
+  packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine nsis zip unzip)
 fi
 
 missing=()

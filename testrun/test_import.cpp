@@ -1,6 +1,7 @@
 // Finding tests in the usual task layouts and copying them.
 #include "testrun/test_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,10 @@ bool ParseNumber(std::string_view digits, int& number) {
 
 // Kinds of answer file in the order a number's answer is chosen.
 constexpr const char* kAnswerExts[] = {".out", ".ans", ".a"};
+
+constexpr const char* kExpectedLayouts =
+    "ожидались файлы вида 01.in и 01.out (или 01.ans, 01 и 01.a) либо папки 01, 02, ... с "
+    "input.txt и output.txt";
 
 struct Candidates {
   std::string input;
@@ -93,13 +98,47 @@ std::vector<FoundTest> FindTests(const std::string& dir) {
 
 std::size_t ImportTests(const std::string& dir, TestFolder& into) {
   const std::vector<FoundTest> tests = FindTests(dir);
-  if (tests.empty()) {
-    throw NoTestsFound("В папке \"" + dir +
-                       "\" нет тестов: ожидались файлы вида 01.in и 01.out (или 01.ans, 01 и "
-                       "01.a) либо папки 01, 02, ... с input.txt и output.txt");
-  }
+  if (tests.empty()) throw NoTestsFound("В папке \"" + dir + "\" нет тестов: " + kExpectedLayouts);
   for (const auto& test : tests) into.AddCopy(test.input, test.expected);
   return tests.size();
+}
+
+std::string FindTestsFolder(const std::string& root) {
+  std::vector<fs::path> level{PathOf(root)};
+  for (int depth = 0; depth <= 2 && !level.empty(); ++depth) {
+    std::string best;
+    std::size_t most = 0;
+    std::vector<fs::path> next;
+    for (const fs::path& folder : level) {
+      const std::size_t count = FindTests(Utf8Of(folder)).size();
+      if (count > most) {
+        most = count;
+        best = Utf8Of(folder);
+      }
+      std::vector<fs::path> inside;
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        if (it->is_directory(kindError) && !it->is_symlink(kindError)) inside.push_back(it->path());
+      }
+      std::sort(inside.begin(), inside.end());
+      next.insert(next.end(), inside.begin(), inside.end());
+    }
+    if (most > 0) return best;
+    level = std::move(next);
+  }
+  return {};
+}
+
+std::size_t ImportZipTests(const std::string& zipFile, TestFolder& into,
+                           const ZipOptions& options) {
+  const ScratchFolder scratch(options.scratchParent);
+  UnpackZip(zipFile, scratch.Path(), options);
+  const std::string folder = FindTestsFolder(scratch.Path());
+  if (folder.empty()) {
+    throw NoTestsFound("В архиве \"" + zipFile + "\" нет тестов: " + kExpectedLayouts);
+  }
+  return ImportTests(folder, into);
 }
 
 }  // namespace testrun

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testrun/test_folder.h"
+#include "testrun/zip_unpack.h"
 
 namespace testrun {
 
@@ -32,5 +33,17 @@ std::vector<FoundTest> FindTests(const std::string& dir);
 // how many. Throws NoTestsFound ("В папке … нет тестов …") when there are none,
 // platform::FileError when a file cannot be read or written.
 std::size_t ImportTests(const std::string& dir, TestFolder& into);
+
+// The folder under `root` that holds the tests: `root` itself, else the nearest
+// folder one or two levels down (an archive's "tests/" or "task/tests/"); of
+// several at the same depth, the one with the most tests. Empty when none has any.
+std::string FindTestsFolder(const std::string& root);
+
+// Imports the tests of a ZIP archive: unpacks it into a temporary folder (removed
+// afterwards, whatever happens), finds the tests there and copies them as
+// ImportTests does. Throws ZipError for an archive that cannot be read,
+// NoTestsFound ("В архиве … нет тестов …"), UnpackCancelled, platform::FileError.
+std::size_t ImportZipTests(const std::string& zipFile, TestFolder& into,
+                           const ZipOptions& options = {});
 
 }  // namespace testrun

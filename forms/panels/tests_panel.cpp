@@ -3,18 +3,21 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "forms/panels/test_colours.h"
 #include "forms/panels/test_result_view.h"
@@ -23,6 +26,7 @@
 #include "platform/exit_report.h"
 #include "testrun/test_import.h"
 #include "testrun/test_runner.h"
+#include "testrun/zip_reader.h"
 
 namespace {
 
@@ -67,7 +71,13 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   up_ = MakeButton(this, "MoveTestUpButton", QStringLiteral("Выше"));
   down_ = MakeButton(this, "MoveTestDownButton", QStringLiteral("Ниже"));
   import_ = MakeButton(this, "ImportTestsButton", QStringLiteral("Импорт..."),
-                       QStringLiteral("Добавить тесты из папки задачи"));
+                       QStringLiteral("Добавить тесты из папки задачи или из архива .zip"));
+  auto* importMenu = new QMenu(import_);
+  QAction* importFolder = importMenu->addAction(QStringLiteral("Папка с тестами..."));
+  importFolder->setObjectName(QStringLiteral("ImportTestsFolderAction"));
+  QAction* importZip = importMenu->addAction(QStringLiteral("Архив .zip..."));
+  importZip->setObjectName(QStringLiteral("ImportTestsZipAction"));
+  import_->setMenu(importMenu);
   for (QPushButton* b : {run_, stop_, add_, duplicate_, remove_, up_, down_, import_})
     bar->addWidget(b);
   bar->addSpacing(12);
@@ -145,7 +155,8 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   connect(remove_, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveTest(); }); });
   connect(up_, &QPushButton::clicked, this, [this] { Guarded([this] { MoveTest(-1); }); });
   connect(down_, &QPushButton::clicked, this, [this] { Guarded([this] { MoveTest(1); }); });
-  connect(import_, &QPushButton::clicked, this, [this] { Guarded([this] { ImportFolder(); }); });
+  connect(importFolder, &QAction::triggered, this, [this] { Guarded([this] { ImportFolder(); }); });
+  connect(importZip, &QAction::triggered, this, [this] { Guarded([this] { ImportZip(); }); });
   connect(list_, &QListWidget::currentRowChanged, this,
           [this](int) { Guarded([this] { LoadCurrent(); }); });
   connect(input_, &QPlainTextEdit::textChanged, this, &TestsPanel::EditorsChanged);
@@ -352,11 +363,52 @@ void TestsPanel::ImportFolder() {
   Flush();
   const std::optional<QString> dir = Ui().ExistingDirectory(this);
   if (!dir) return;
+  Import([&] { return testrun::ImportTests(dir->toStdString(), *folder_); });
+}
+
+void TestsPanel::ImportZip() {
+  if (!folder_ || running_) return;
+  Flush();
+  FileDialogRequest request;
+  request.filter = QStringLiteral("Архив ZIP|*.zip|Все(*.*)|*.*");
+  const std::optional<QString> file = Ui().OpenFileName(this, request);
+  if (!file) return;
+  // The archive's bounds keep unpacking short; one that still takes a moment
+  // shows its progress, which keeps the window drawn and lets the pupil stop it.
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<ProgressWindow> progress;
+  testrun::ZipOptions options;
+  options.progress = [&](int percent) {
+    if (!progress && clock.elapsed() < 300) return true;
+    if (!progress) progress = Ui().StartProgress(this, QStringLiteral("Распаковка архива..."));
+    return progress->Update(percent);
+  };
+  try {
+    Import([&] {
+      // The progress window goes before any message about the archive.
+      try {
+        const std::size_t added = testrun::ImportZipTests(file->toStdString(), *folder_, options);
+        progress.reset();
+        return added;
+      } catch (...) {
+        progress.reset();
+        throw;
+      }
+    });
+  } catch (const testrun::ZipError& error) {
+    Ui().Message(this, QString::fromUtf8(error.what()));
+  } catch (const testrun::UnpackCancelled&) {
+    // Stopped while unpacking: nothing was imported, nothing to say.
+  }
+}
+
+void TestsPanel::Import(const std::function<std::size_t()>& import) {
   const bool first = folder_->List().empty();
   const int before = TestCount();
   std::size_t added = 0;
   try {
-    added = testrun::ImportTests(dir->toStdString(), *folder_);
+    added = import();
   } catch (const testrun::NoTestsFound& none) {
     Ui().Message(this, QString::fromUtf8(none.what()));
     return;

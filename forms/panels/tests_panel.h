@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,10 @@ class TestsPanel : public QWidget {
   void RemoveTest();
   void DuplicateTest();
   void MoveTest(int step);  // -1 up, 1 down
+  // Import asks for a task's folder of tests or a .zip archive of one (the
+  // import button's menu) and adds its tests after the existing ones.
   void ImportFolder();
+  void ImportZip();
   void SaveOutputAsExpected();
 
   int CurrentTest() const;
@@ -87,6 +91,8 @@ class TestsPanel : public QWidget {
   void SettingsEdited();
   void SaveSettingsIfTests();
   void Guarded(const std::function<void()>& command);
+  // Runs an import that returns how many tests it added, and shows the result.
+  void Import(const std::function<std::size_t()>& import);
 
   std::string source_;
   std::optional<testrun::TestFolder> folder_;

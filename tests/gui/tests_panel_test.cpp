@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +30,7 @@
 #include "forms/services/hold_option.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -95,6 +97,13 @@ class TestsPanelTest : public testsupport::MainWindowTest {
     form_->SynEdit1->setFocus();
     QTest::keyClick(form_->SynEdit1, Qt::Key_F5, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!form_->TestsRunning(), 60000);
+  }
+
+  // One of the import button's menu items, chosen as from the menu.
+  void ImportFrom(const char* action) {
+    QAction* item = panel_->findChild<QAction*>(QLatin1String(action));
+    ASSERT_NE(item, nullptr) << action;
+    item->trigger();
   }
 
   std::string source_;
@@ -315,7 +324,7 @@ TEST_P(ImportLayoutTest, ImportCopiesEveryTestBytesUnchanged) {
   }
   form_->MenuItemTestsClick();
   ui_.directoryAnswers.push_back(QString::fromStdString(taskName));
-  panel_->findChild<QPushButton*>(QStringLiteral("ImportTestsButton"))->click();
+  ImportFrom("ImportTestsFolderAction");
   ASSERT_EQ(panel_->TestCount(), 2) << GetParam().name;
   EXPECT_TRUE(BytesEqual("1 2\n", TestFile("01.in")));
   EXPECT_TRUE(BytesEqual("3\n", TestFile("01.out")));
@@ -343,10 +352,47 @@ TEST_F(TestsPanelTest, AFolderWithoutTestsIsToldAndChangesNothing) {
   StartWithSource();
   form_->MenuItemTestsClick();
   ui_.directoryAnswers.push_back(QString::fromStdString(sources_.file("")));
-  panel_->findChild<QPushButton*>(QStringLiteral("ImportTestsButton"))->click();
+  ImportFrom("ImportTestsFolderAction");
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("нет тестов")));
   EXPECT_FALSE(fs::exists(TestsDir()));
+}
+
+TEST_F(TestsPanelTest, AZipArchiveOfTestsIsImportedAndABadOneIsTold) {
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  // The button offers both kinds of import.
+  const QMenu* menu = panel_->findChild<QPushButton*>(QStringLiteral("ImportTestsButton"))->menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->actions().size(), 2);
+
+  const std::string broken = sources_.file("не архив.zip");
+  WriteBytes(fs::u8path(broken), "PK\x03\x04 cut short");
+  ui_.fileAnswers.push_back(QString::fromStdString(broken));
+  ImportFrom("ImportTestsZipAction");
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("повреждён")))
+      << ui_.messages[0].toStdString();
+  EXPECT_FALSE(fs::exists(TestsDir()));
+
+  const std::string archive = sources_.file("тесты задачи.zip");
+  WriteBytes(fs::u8path(archive),
+             testsupport::ZipBytes({{.name = "tests/", .bytes = "", .deflate = false},
+                                    {.name = "tests/01.in", .bytes = "1 2\n"},
+                                    {.name = "tests/01.out", .bytes = "3\n", .deflate = false},
+                                    {.name = "tests/02.in", .bytes = "5 5\r\n"},
+                                    {.name = "tests/02.out", .bytes = "10\r\n"}}));
+  ui_.fileAnswers.push_back(QString::fromStdString(archive));
+  ImportFrom("ImportTestsZipAction");
+  ASSERT_EQ(ui_.openRequests.size(), 2u);
+  EXPECT_TRUE(ui_.openRequests[1].filter.contains(QStringLiteral("*.zip")));
+  ASSERT_EQ(panel_->TestCount(), 2);
+  EXPECT_TRUE(BytesEqual("1 2\n", TestFile("01.in")));
+  EXPECT_TRUE(BytesEqual("3\n", TestFile("01.out")));
+  EXPECT_TRUE(BytesEqual("5 5\r\n", TestFile("02.in")));
+  EXPECT_TRUE(BytesEqual("10\r\n", TestFile("02.out")));
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  EXPECT_TRUE(ui_.progressTexts.empty());  // a small archive is unpacked at once
 }
 
 TEST_F(TestsPanelTest, TheChosenTabIsRememberedForTheNextStart) {
