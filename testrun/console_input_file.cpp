@@ -8,19 +8,11 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
+#include "testrun/path_text.h"
 #include "testrun/test_runner.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
-namespace {
-
-std::string Utf8Of(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
-}  // namespace
-
 fs::path MakeFreshTempFolder(std::string_view prefix) {
   static std::mt19937_64 random{std::random_device{}()};
   std::error_code ec;

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "testrun/path_text.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
@@ -19,15 +20,6 @@ namespace {
 
 constexpr const char* kSettingsName = "tests.ini";
 constexpr const char* kSection = "Tests";
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 // "07.in" -> 7 and ".in"; false for every other name.
 bool ParseTestName(const std::string& name, int& number, bool& isInput) {

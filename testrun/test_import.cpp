@@ -7,18 +7,11 @@
 #include <map>
 #include <system_error>
 
+#include "testrun/path_text.h"
+
 namespace testrun {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 bool ParseNumber(std::string_view digits, int& number) {
   if (digits.empty() || digits.size() > 6) return false;

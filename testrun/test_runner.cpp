@@ -13,15 +13,11 @@
 #include "platform/files.h"
 #include "platform/os_values.h"
 #include "testrun/console_input_file.h"
+#include "testrun/path_text.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
 namespace {
-
-std::string Utf8Of(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 // A fresh folder under the system's temporary folder, removed with everything in
 // it. The program's current directory is its "work" subfolder, so that the file

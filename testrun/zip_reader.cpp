@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/tool_text.h"
+#include "testrun/path_text.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
@@ -46,10 +47,6 @@ std::uint32_t U32(const char* p) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 std::string Quoted(const std::string& name) { return "«" + name + "»"; }

@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "testrun/path_text.h"
 #include "testrun/zip_reader.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
