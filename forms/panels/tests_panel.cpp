@@ -416,6 +416,7 @@ void TestsPanel::Import(const std::function<std::size_t()>& import) {
   if (first) SaveSettingsIfTests();
   Reload(before);
   summaryLabel_->setText(QStringLiteral("Добавлено тестов: %1").arg(added));
+  summaryLabel_->setStyleSheet({});  // no verdict's colour: the earlier run's summary is gone
 }
 
 void TestsPanel::SaveOutputAsExpected() {
