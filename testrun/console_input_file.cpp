@@ -2,35 +2,17 @@
 #include "testrun/console_input_file.h"
 
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
 #include "testrun/path_text.h"
+#include "testrun/temp_folder.h"
 #include "testrun/test_runner.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
-fs::path MakeFreshTempFolder(std::string_view prefix) {
-  static std::mt19937_64 random{std::random_device{}()};
-  std::error_code ec;
-  const fs::path base = fs::temp_directory_path(ec);
-  if (!ec) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      // create_directory fails on anything already there, a link included: the folder is new.
-      fs::path candidate = base / (std::string(prefix) + std::to_string(random()));
-      if (fs::create_directory(candidate, ec)) {
-        fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
-        return candidate;
-      }
-    }
-  }
-  throw platform::FileError(platform::CreateFileMessage(Utf8Of(base / (std::string(prefix) + "*")),
-                                                        "не удалось создать временную папку"));
-}
-
 ConsoleInputFile::~ConsoleInputFile() {
   std::error_code ec;
   for (const auto& folder : folders_) fs::remove_all(folder, ec);

@@ -10,11 +10,6 @@
 
 namespace testrun {
 
-// A new folder of its own under the user's temporary folder ("<prefix><random>"), made here and
-// so nobody else's; readable by its owner only where the system knows such rights. Throws
-// platform::FileError when none can be made.
-std::filesystem::path MakeFreshTempFolder(std::string_view prefix);
-
 // The file given to the program as its standard input when a test runs in a
 // console. Each Write makes a new one and removes those written before (a
 // program may still be reading one: what cannot go yet is tried again at the

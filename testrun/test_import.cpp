@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "testrun/path_text.h"
+#include "testrun/temp_folder.h"
 
 namespace testrun {
 namespace fs = std::filesystem;

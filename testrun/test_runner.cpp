@@ -14,6 +14,7 @@
 #include "platform/os_values.h"
 #include "testrun/console_input_file.h"
 #include "testrun/path_text.h"
+#include "testrun/temp_folder.h"
 
 namespace testrun {
 namespace fs = std::filesystem;

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 #include <vector>
 
@@ -142,29 +141,6 @@ void UnpackZip(const std::string& archive, const std::string& dir, const ZipOpti
     out.close();
     if (!out) throw platform::FileError(platform::CreateFileMessage(name, "ошибка записи"));
   }
-}
-
-ScratchFolder::ScratchFolder(const std::string& parent) {
-  std::error_code ec;
-  const fs::path base = parent.empty() ? fs::temp_directory_path(ec) : PathOf(parent);
-  if (ec) throw platform::FileError("Не найдена папка для временных файлов");
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate = base / ("velmor-zip-" + std::to_string(random()));
-    // create_directory reports false for an existing name: the folder is our own.
-    if (fs::create_directory(candidate, ec)) {
-      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
-      path_ = Utf8Of(candidate);
-      return;
-    }
-    if (ec) break;
-  }
-  throw platform::FileError("Не удалось создать временную папку в " + Quoted(Utf8Of(base)));
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ec;
-  fs::remove_all(PathOf(path_), ec);
 }
 
 }  // namespace testrun

@@ -44,18 +44,4 @@ std::optional<std::string> SafeEntryPath(std::string_view name);
 // UnpackCancelled, platform::FileError; what was written by then stays in `dir`.
 void UnpackZip(const std::string& archive, const std::string& dir, const ZipOptions& options);
 
-// A new, empty folder with a name of its own under `parent` (empty: the system's
-// temporary folder), removed with everything in it when this goes.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& parent = {});
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 }  // namespace testrun

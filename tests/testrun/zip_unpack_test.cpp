@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/errors.h"
+#include "testrun/temp_folder.h"
 #include "testrun/zip_reader.h"
 #include "tests/support/test_support.h"
 #include "tests/support/zip_writer.h"
