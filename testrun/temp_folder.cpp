@@ -11,7 +11,8 @@ namespace testrun {
 namespace fs = std::filesystem;
 
 fs::path MakeFreshTempFolder(std::string_view prefix, const fs::path& parent) {
-  static std::mt19937_64 random{std::random_device{}()};
+  // Each thread its own: test runs make their folders on a worker thread.
+  thread_local std::mt19937_64 random{std::random_device{}()};
   std::error_code ec;
   const fs::path base = parent.empty() ? fs::temp_directory_path(ec) : parent;
   if (!ec) {

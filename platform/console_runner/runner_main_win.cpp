@@ -211,16 +211,21 @@ int wmain() {
   std::wstring line = options.program;  // CreateProcessW may write into it
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // What failed and the system's reason; the editor is told, and the window waits for the pupil
+  // to read it.
+  const auto NotStarted = [&](const std::string& what, DWORD error) {
+    Write(out, what + ": " + platform::SystemErrorText(error) + "\r\n");
+    SignalEnded(options.ended);
+    WaitForKey();
+    return 127;
+  };
   HANDLE input = INVALID_HANDLE_VALUE;
   if (!options.input.empty()) {
     input = OpenInput(options.input);
     if (input == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
-      Write(out, "Не удалось открыть файл ввода " + platform::Utf8FromWide(options.input) + ": " +
-                     platform::SystemErrorText(error) + "\r\n");
-      SignalEnded(options.ended);
-      WaitForKey();
-      return 127;
+      return NotStarted("Не удалось открыть файл ввода " + platform::Utf8FromWide(options.input),
+                        error);
     }
     // The file instead of the keyboard; output and errors stay this console's.
     startup.dwFlags |= STARTF_USESTDHANDLES;
@@ -233,11 +238,7 @@ int wmain() {
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DEBUG_ONLY_THIS_PROCESS,
                         nullptr, nullptr, &startup, &info)) {
     const DWORD error = ::GetLastError();
-    Write(out, "Не удалось запустить " + platform::Utf8FromWide(options.program) + ": " +
-                   platform::SystemErrorText(error) + "\r\n");
-    SignalEnded(options.ended);
-    WaitForKey();
-    return 127;
+    return NotStarted("Не удалось запустить " + platform::Utf8FromWide(options.program), error);
   }
   ::CloseHandle(info.hThread);
   if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);  // the program has its own
