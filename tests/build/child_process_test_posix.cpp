@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <filesystem>
 #include <optional>
@@ -190,9 +191,9 @@ TEST_F(ConsoleProcessTest, MissingTerminalOrRunnerIsAClearError) {
   EXPECT_FALSE(TerminalOpened());
 }
 
-// The children of this process that have ended and were not reaped.
-std::vector<pid_t> DefunctChildren() {
-  std::vector<pid_t> defunct;
+// The children of this process with their states ('Z': ended and not reaped).
+std::map<pid_t, char> Children() {
+  std::map<pid_t, char> children;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -205,24 +206,33 @@ std::vector<pid_t> DefunctChildren() {
     char state = 0;
     long parent = 0;
     fields >> state >> parent;
-    if (state == 'Z' && parent == ::getpid()) defunct.push_back(std::stoi(name));
+    if (parent == ::getpid()) children[std::stoi(name)] = state;
   }
-  return defunct;
+  return children;
+}
+
+std::map<pid_t, char> ChildrenNotIn(const std::map<pid_t, char>& before) {
+  auto now = Children();
+  std::erase_if(now, [&](const auto& child) { return before.contains(child.first); });
+  return now;
 }
 
 // Whatever the terminal does after the command, it is reaped once it ends: no
-// defunct process stays behind a run, even with no further run to tidy up.
+// defunct process stays behind a run, even with no further run to tidy up. An
+// ended terminal is a zombie for the moment its reaper takes to wake, so the
+// check is that every child the run made is gone within a bound.
 TEST_F(ConsoleProcessTest, EveryTerminalIsReaped) {
   for (const std::string terminal : {"term-inline", "term-linger", "term-fail"}) {
     UseTerminal(terminal);
+    const auto before = Children();
     process_->SetCommandLine({"", {"/bin/true"}});
     process_->Execute();
     process_->WaitOnExit({});
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!DefunctChildren().empty() && std::chrono::steady_clock::now() < until) {
+    while (!ChildrenNotIn(before).empty() && std::chrono::steady_clock::now() < until) {
       ::poll(nullptr, 0, 20);
     }
-    EXPECT_EQ(DefunctChildren(), std::vector<pid_t>{}) << terminal;
+    EXPECT_EQ(ChildrenNotIn(before), (std::map<pid_t, char>{})) << terminal;
     EXPECT_FALSE(process_->AnyRunning()) << terminal;
   }
 }
@@ -249,6 +259,12 @@ TEST_F(ConsoleProcessTest, StopAllEndsProgramsThatIgnoreSigtermWithTheirChildren
   process_->StopAll();
   EXPECT_TRUE(testsupport::AllEnd(started));
   process_->WaitOnExit({});
+  // The wait is for the last start only; the first runner reports its end a moment
+  // after its program ended.
+  const auto reported = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (process_->AnyRunning() && std::chrono::steady_clock::now() < reported) {
+    ::poll(nullptr, 0, 20);
+  }
   EXPECT_FALSE(process_->AnyRunning());
   for (unsigned long pid : started) testsupport::EndProcess(pid);
 }
