@@ -428,10 +428,10 @@ TEST_F(EditorTest, UndoTakesBackTypingUpToALineBreakOrAPause) {
     EXPECT_EQ(Raw(), expected);
   }
   // Typing on one line after a pause: the part after the pause is its own step.
-  editor->SetUndoPauseForTesting(50);
+  editor->SetUndoPauseForTesting(250);
   editor->LoadText("");
   QTest::keyClicks(editor.get(), "abc");
-  QTest::qWait(80);
+  QTest::qWait(400);
   QTest::keyClicks(editor.get(), "def");
   QTest::keyClick(editor.get(), Qt::Key_Z, kCtrl);
   EXPECT_EQ(Raw(), "abc\n");

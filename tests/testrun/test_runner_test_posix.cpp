@@ -126,6 +126,18 @@ bool Gone(int pid) {
   return false;
 }
 
+// How many processes run the program at the path.
+int CopiesRunning(const std::string& program) {
+  int copies = 0;
+  const fs::path exe = fs::canonical(program);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path() / "exe", unreadable) == exe) ++copies;
+  }
+  return copies;
+}
+
 TEST_F(RunnerTest, CorrectAndWrongAnswers) {
   TestResult r = Run("sum 2 3", "5");
   EXPECT_EQ(r.verdict, Verdict::Accepted) << r.Text();
@@ -253,8 +265,13 @@ TEST_F(RunnerTest, AStopEndsTheRunningTestWithItsChildren) {
   folder.Add({"fork wait", ""});
   folder.Add({"sum 1 2", "3"});
   std::atomic<bool> cancel{false};
+  // The stop comes once the program has forked (its pid is printed right after).
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CopiesRunning(Program()) < 2 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     cancel = true;
   });
   const auto results = RunTests(Program(), folder.List(), {60000, {}}, {}, &cancel);
