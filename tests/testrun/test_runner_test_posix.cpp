@@ -165,7 +165,8 @@ TEST_F(RunnerTest, AnEndlessLoopIsStoppedAtTheLimit) {
 }
 
 TEST_F(RunnerTest, AProgramThatOnlyWaitsIsToldApart) {
-  const TestResult r = Run("sleep", "", {200, {}});
+  // Long enough for the program to have reached its wait on a busy machine.
+  const TestResult r = Run("sleep", "", {1000, {}});
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
   EXPECT_NE(r.detail.find("ждала"), std::string::npos) << r.detail;
 }
@@ -223,8 +224,8 @@ TEST_F(RunnerTest, ChildrenDoNotOutliveTheProgram) {
   TestResult r = Run("fork", "");
   ASSERT_EQ(r.verdict, Verdict::WrongAnswer) << r.Text();
   EXPECT_TRUE(Gone(std::stoi(r.output)));
-  // Both run until the time limit.
-  r = Run("fork wait", "", {300, {}});
+  // Both run until the time limit (long enough to have printed the child's pid).
+  r = Run("fork wait", "", {1000, {}});
   ASSERT_EQ(r.verdict, Verdict::TimeLimit) << r.Text();
   EXPECT_TRUE(Gone(std::stoi(r.output)));
 }
