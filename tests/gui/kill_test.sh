@@ -38,11 +38,12 @@ fail() {
 }
 temporaries() { find "$work/src" -name '.prog.cpp.*.tmp' | wc -l; }
 
-# Starts the program on the file and waits for its window; sets pid and win.
+# Starts the program on the file and waits for its window; sets pid and win. The bound is
+# generous: the first start on a loaded machine reads the fonts and the 2 MB file cold.
 start() {
   "$program" "$file" >/dev/null 2>&1 &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name 'prog\.cpp') ||
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name 'prog\.cpp') ||
     fail "round ${round:-}: no window"
   win=${win%%$'\n'*}
   xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -100,18 +101,22 @@ cmp -s "$file" "$work/base" || fail "the file changed without a save"
 
 "$program" "$file" >/dev/null 2>&1 &
 pid=$!
-question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmor$') ||
+question=$(timeout 60 xdotool search --sync --onlyvisible --name '^Velmor$') ||
   fail "the next start offered nothing"
 question=${question%%$'\n'*}
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 xdotool key Return  # Восстановить, the default
 sleep 1
 cmp -s "$file" "$work/base" || fail "restoring wrote the file"
-win=$(timeout 20 xdotool search --sync --onlyvisible --name 'prog\.cpp')
+win=$(timeout 60 xdotool search --sync --onlyvisible --name 'prog\.cpp') ||
+  fail "no window after restoring"
 win=${win%%$'\n'*}
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool key ctrl+s
-sleep 1
+for _ in $(seq 300); do
+  head -c 8 "$file" | grep -q '^UNSAVED' && break
+  sleep 0.1
+done
 head -c 8 "$file" | grep -q '^UNSAVED' || fail "the restored edits were not in the editor"
 kill "$pid" 2>/dev/null || true
 echo "kill_test: unsaved edits offered back after a kill"
