@@ -9,6 +9,7 @@
 #include "platform/captured_process.h"
 #include "platform/exit_report.h"
 #include "testrun/test_runner.h"
+#include "tests/support/processes_posix.h"
 #include "tests/support/test_support.h"
 
 namespace testrun {
@@ -124,18 +125,6 @@ bool Gone(int pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
-}
-
-// How many processes run the program at the path.
-int CopiesRunning(const std::string& program) {
-  int copies = 0;
-  const fs::path exe = fs::canonical(program);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    std::error_code unreadable;
-    if (fs::read_symlink(entry.path() / "exe", unreadable) == exe) ++copies;
-  }
-  return copies;
 }
 
 TEST_F(RunnerTest, CorrectAndWrongAnswers) {
@@ -269,7 +258,9 @@ TEST_F(RunnerTest, AStopEndsTheRunningTestWithItsChildren) {
   // The stop comes once the program has forked (its pid is printed right after).
   std::thread stopper([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CopiesRunning(Program()) < 2 && std::chrono::steady_clock::now() < until) {
+    const std::string program = fs::canonical(Program()).string();
+    while (testsupport::ProcessesRunning(program) < 2 &&
+           std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
