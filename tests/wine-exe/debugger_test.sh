@@ -115,6 +115,9 @@ press Down Down Down Down
 press F2
 press F6
 expect "Остановка в точке останова: строка 5, функция main" 120
+# Wine maps the program's new console a while after it starts, and the console takes the
+# activation: let it, so that the keys below go to the main window made active again.
+sleep 2
 press F8
 expect "Шаг выполнен: строка 4, функция main; изменилось: sum = 1"
 press F8
@@ -129,6 +132,7 @@ touch "$drive_c/debug-crash"
 press F6
 expect "Программа аварийно остановлена (строка 10, функция main)" 120
 told "деление на ноль" || fail "the crash was not explained"
+sleep 2
 press ctrl+F2
 expect "Отладка остановлена по просьбе ученика."
 gdb_gone() { ! wine tasklist </dev/null 2>/dev/null | grep -qi 'gdb.exe\|standin_program'; }
