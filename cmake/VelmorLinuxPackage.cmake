@@ -53,6 +53,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xterm, fonts-dejavu-core, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, gcc, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+if(VELMOR_INSTALL_CONFIG_DIR)
+  # A teacher's changes to the keyword list and the hints survive upgrades and removal.
+  file(WRITE ${pkg_dir}/conffiles "${VELMOR_INSTALL_CONFIG_DIR}/key_ccpp.ini\n"
+                                  "${VELMOR_INSTALL_CONFIG_DIR}/compiler_hints.txt\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${pkg_dir}/conffiles)
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 include(CPack)

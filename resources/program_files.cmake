@@ -31,6 +31,20 @@ function(velmor_program_files target)
   endif()
   include(GNUInstallDirs)
   install(TARGETS ${target} RUNTIME DESTINATION ${VELMOR_INSTALL_PROGRAM_DIR})
-  install(FILES ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/key_ccpp.ini
-                ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compiler_hints.txt DESTINATION ${VELMOR_INSTALL_PROGRAM_DIR})
+  set(teacher_files ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/key_ccpp.ini
+                    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compiler_hints.txt)
+  if(VELMOR_INSTALL_CONFIG_DIR)
+    # A teacher may change both files: the package keeps them where the system keeps
+    # changed configuration across upgrades, and the program finds them through links.
+    install(FILES ${teacher_files} DESTINATION ${VELMOR_INSTALL_CONFIG_DIR})
+    set(link_dir ${PROJECT_BINARY_DIR}/config-links)
+    file(MAKE_DIRECTORY ${link_dir})
+    foreach(file IN LISTS teacher_files)
+      get_filename_component(name ${file} NAME)
+      file(CREATE_LINK ${VELMOR_INSTALL_CONFIG_DIR}/${name} ${link_dir}/${name} SYMBOLIC)
+      install(FILES ${link_dir}/${name} DESTINATION ${VELMOR_INSTALL_PROGRAM_DIR})
+    endforeach()
+  else()
+    install(FILES ${teacher_files} DESTINATION ${VELMOR_INSTALL_PROGRAM_DIR})
+  endif()
 endfunction()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows installer and the portable zip under Wine, on a virtual X display: the installer made
 # by scripts/package-windows.sh installs silently for all users into a folder with blanks and
-# Cyrillic letters, registers its uninstaller and Start menu entry, the installed Velmor.exe shows
-# its designed caption, and the uninstaller removes what was installed and keeps what the users
-# left there; the zip unpacked into another such folder holds exactly its five files and starts.
+# Cyrillic letters, registers its uninstaller and Start menu entry, installed again keeps a
+# teacher's changed hints and brings the files nobody changed, the installed Velmor.exe shows its
+# designed caption, and the uninstaller removes what was installed and keeps what the users
+# (and the teacher) left there; the zip unpacked into another such folder holds exactly its six
+# files, starts, and keeps its settings beside itself.
 # Usage: scripts/test-windows-install.sh [build folder]   (default: build-winexe)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,8 +64,8 @@ say "installing silently into $target_win"
 # /D= takes the rest of the command line as it stands, without quotes, as an administrator types
 # it: the command interpreter passes the line on unchanged.
 cp "$setup" "$drive_c/velmor-setup.exe"
-timeout 180 wine cmd /c "C:\\velmor-setup.exe /S /AllUsers /D=$target_win" </dev/null >/dev/null 2>&1 ||
-  fail "the installer ended with an error"
+timeout 180 wine cmd /c "C:\\velmor-setup.exe /S /AllUsers /NoDesktop /Associate /D=$target_win" \
+  </dev/null >/dev/null 2>&1 || fail "the installer ended with an error"
 timeout 60 wineserver -w || true
 for f in Velmor.exe velmor-console.exe key_ccpp.ini compiler_hints.txt ПРОЧТИ.txt uninstall.exe; do
   [ -f "$target/$f" ] || fail "$f was not installed"
@@ -74,6 +76,29 @@ timeout 60 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninst
   fail "the uninstaller is not registered in Programs and Features"
 timeout 60 wine reg query 'HKLM\Software\Classes\SystemFileAssociations\.cpp\shell\Velmor\command' \
   </dev/null 2>/dev/null | grep -q 'Velmor.exe' || fail "no «Открыть в Velmor» for .cpp"
+# /Associate: a double-click opens sources in Velmor; /NoDesktop: no desktop shortcut.
+public_desktop=$drive_c/users/Public/Desktop
+[ ! -e "$public_desktop/Velmor.lnk" ] || fail "/NoDesktop still made a desktop shortcut"
+for ext in .c .cpp .h; do
+  timeout 60 wine reg query "HKLM\\Software\\Classes\\$ext" /ve </dev/null 2>/dev/null |
+    grep -q 'Velmor.Source' || fail "$ext is not opened by Velmor on a double-click"
+done
+timeout 60 wine reg query 'HKLM\Software\Classes\Velmor.Source\shell\open\command' \
+  </dev/null 2>/dev/null | grep -q 'Velmor.exe' || fail "Velmor.Source has no open command"
+
+# A teacher's hints outlive an upgrade: installing again replaces only the files nobody changed.
+teacher_hint=$(printf 'undeclared here\tПеременная не объявлена (подсказка учителя)')
+printf '%s\r\n' "$teacher_hint" >>"$target/compiler_hints.txt"
+printf 'old\r\n' >"$target/Исходные копии/key_ccpp.ini"
+cp "$target/Исходные копии/key_ccpp.ini" "$target/key_ccpp.ini"
+say "installing again over the teacher's hints"
+timeout 180 wine cmd /c "C:\\velmor-setup.exe /S /AllUsers /D=$target_win" </dev/null >/dev/null 2>&1 ||
+  fail "the installer ended with an error when run again"
+timeout 60 wineserver -w || true
+grep -qF "$teacher_hint" "$target/compiler_hints.txt" || fail "installing again replaced the teacher's hints"
+[ -e "$public_desktop/Velmor.lnk" ] || fail "the desktop shortcut, ticked by default, is missing"
+cmp -s "$target/key_ccpp.ini" "$target/Исходные копии/key_ccpp.ini" && ! grep -qx 'old.' "$target/key_ccpp.ini" ||
+  fail "installing again did not bring the new keyword list, which nobody had changed"
 
 say "starting the installed Velmor.exe"
 shows_caption "$target_win\\Velmor.exe" "$drive_c"
@@ -88,10 +113,16 @@ timeout 120 wine "$target_win\\uninstall.exe" /S </dev/null >/dev/null 2>&1 || t
 uninstalled() { [ ! -e "$target/Velmor.exe" ] && [ ! -e "$target/uninstall.exe" ]; }
 wait_until 60 "the uninstaller did not remove the program" uninstalled
 timeout 60 wineserver -w || true
-for f in velmor-console.exe key_ccpp.ini compiler_hints.txt ПРОЧТИ.txt; do
+for f in velmor-console.exe key_ccpp.ini ПРОЧТИ.txt "Исходные копии"; do
   [ ! -e "$target/$f" ] || fail "$f is left after uninstalling"
 done
+grep -qF "$teacher_hint" "$target/compiler_hints.txt" 2>/dev/null || fail "uninstalling took the teacher's hints"
 [ ! -e "$start_menu/Velmor.lnk" ] || fail "the Start menu entry is left"
+[ ! -e "$public_desktop/Velmor.lnk" ] || fail "the desktop shortcut is left"
+! timeout 60 wine reg query 'HKLM\Software\Classes\Velmor.Source' </dev/null >/dev/null 2>&1 ||
+  fail "the Velmor.Source type is left"
+! timeout 60 wine reg query 'HKLM\Software\Classes\.cpp' /ve </dev/null 2>/dev/null |
+  grep -q 'Velmor.Source' || fail ".cpp still names Velmor.Source"
 ! timeout 60 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor' \
   </dev/null >/dev/null 2>&1 || fail "the uninstall entry is left"
 [ -f "$target/gcc.ini" ] || fail "the administrator's gcc.ini was removed"
@@ -101,7 +132,11 @@ say "unpacking the zip into $portable"
 mkdir -p "$portable"
 unzip -q "$zipfile" -d "$portable"
 [ "$(cd "$portable" && ls | LC_ALL=C sort | tr '\n' ' ')" = \
-  "Velmor.exe compiler_hints.txt key_ccpp.ini velmor-console.exe ПРОЧТИ.txt " ] ||
+  "Velmor.exe compiler_hints.txt key_ccpp.ini portable.txt velmor-console.exe ПРОЧТИ.txt " ] ||
   fail "the zip holds other files: $(cd "$portable" && ls | tr '\n' ' ')"
+rm -rf "$user_config"
 shows_caption 'C:\Флешка\Velmor 2\Velmor.exe' "$drive_c"
+# A portable copy keeps what it remembers beside itself, not in the user's profile.
+[ -d "$portable/Данные Velmor" ] || fail "the portable copy made no «Данные Velmor» beside itself"
+[ ! -e "$user_config" ] || fail "the portable copy wrote into $user_config: $(ls -R "$user_config" | tr '\n' ' ')"
 say "passed"

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <exception>
@@ -18,6 +17,7 @@
 #include "forms/services/command_runner.h"
 #include "forms/services/recovery_keeper.h"
 #include "forms/services/ui_seam.h"
+#include "forms/services/user_places.h"
 #include "platform/files.h"
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
@@ -69,7 +69,9 @@ void TForm1::FormCreate() {
   AppState.CompileRunBatName = os.compileRunBatName;
   AppState.RunBatName = os.runBatName;
   AppState.FileLines = std::make_unique<platform::StringList>();
-  const QString userConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  // A portable copy keeps what it remembers beside itself: known from the program's path.
+  AppState.ExePath = exePath_;
+  const QString userConfig = UserConfigFolder();
   AppState.UserConfigDir =
       userConfig.isEmpty() ? std::string()
                            : QDir::toNativeSeparators(userConfig).toStdString() + os.pathDelim;

@@ -4,7 +4,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "forms/services/user_places.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr const char* kHoldKey = "Run/HoldAfterProgram";
 }  // namespace
 
 QString UserOptionsFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+  return UserConfigFolder() +
          QStringLiteral("/options.ini");
 }
 

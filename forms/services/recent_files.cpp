@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <utility>
+
+#include "forms/services/user_places.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QStringList WithRecentName(QStringList list, const QString& name, int max) {
 }
 
 QString RecentFiles::DefaultSettingsFile() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+  return UserConfigFolder() +
          QStringLiteral("/recent_files.ini");
 }
 

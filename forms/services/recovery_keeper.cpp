@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
 
@@ -18,6 +17,7 @@
 #include "forms/main_window/unit1.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/ui_seam.h"
+#include "forms/services/user_places.h"
 #include "platform/files.h"
 #include "platform/string_list.h"
 
@@ -94,7 +94,7 @@ RecoveryKeeper::~RecoveryKeeper() {
 }
 
 QString RecoveryKeeper::Folder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+  return UserDataFolder() +
          QStringLiteral("/recovery");
 }
 

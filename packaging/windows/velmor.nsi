@@ -1,8 +1,9 @@
 ; Velmor's Windows installer: for all users (Program Files) or for one user, a Start menu entry,
-; an optional desktop shortcut and an optional "Открыть в Velmor" for C and C++ sources, and an
-; uninstaller that removes only what it installed.
+; an optional desktop shortcut, an optional "Открыть в Velmor" for C and C++ sources, an optional
+; double-click association for them, and an uninstaller that removes only what it installed.
 ; makensis -DVERSION=x.y.z -DSTAGE=<folder with the program's files> -DOUTFILE=<setup.exe> velmor.nsi
-; Silent: setup.exe /S [/AllUsers | /CurrentUser] [/D=C:\folder\without quotes]   (/D last)
+; Silent: setup.exe /S [/AllUsers | /CurrentUser] [/NoDesktop] [/NoOpenWith] [/Associate]
+;                   [/D=C:\folder\without quotes]   (/D last)
 
 ; 64-bit only, as the program itself (and Wine without its 32-bit part runs it too).
 Target amd64-unicode
@@ -25,10 +26,12 @@ SetCompressor /SOLID lzma
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include nsDialogs.nsh
+!include Sections.nsh
 
 !define APP "Velmor"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmor"
 !define VERB_NAME "Velmor"
+!define PROGID "Velmor.Source"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -107,6 +110,7 @@ Function .onInit
     StrCpy $AllUsers 1
   ${EndIf}
   Call SetMode
+  Call ApplyCommandLineChoices
   ; /D= on the command line has set the folder already.
   ${If} $INSTDIR == ""
     Call DefaultFolder
@@ -154,14 +158,116 @@ Function ModePageLeave
   ${EndIf}
 FunctionEnd
 
+; SameFiles: pops two file names, pushes 1 when both exist and hold the same bytes, else 0.
+!macro SameFilesFunction PREFIX
+Function ${PREFIX}SameFiles
+  Exch $R1
+  Exch
+  Exch $R0
+  Push $R2
+  Push $R3
+  Push $R4
+  Push $R5
+  Push $R6
+  StrCpy $R6 0
+  ClearErrors
+  FileOpen $R2 $R0 r
+  ${IfNot} ${Errors}
+    FileOpen $R3 $R1 r
+    ${IfNot} ${Errors}
+      FileSeek $R2 0 END $R4
+      FileSeek $R3 0 END $R5
+      ${If} $R4 == $R5
+        FileSeek $R2 0 SET
+        FileSeek $R3 0 SET
+        StrCpy $R6 1
+        ${DoWhile} $R4 > 0
+          FileReadByte $R2 $R5
+          FileReadByte $R3 $R0
+          ${If} $R5 != $R0
+            StrCpy $R6 0
+            ${Break}
+          ${EndIf}
+          IntOp $R4 $R4 - 1
+        ${Loop}
+      ${EndIf}
+      FileClose $R3
+    ${EndIf}
+    FileClose $R2
+  ${EndIf}
+  StrCpy $R0 $R6
+  Pop $R6
+  Pop $R5
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  ; The stack holds the caller's $R1 and $R0: both come back, the answer stays on it.
+  Exch $R0
+  Exch
+  Pop $R1
+FunctionEnd
+!macroend
+!insertmacro SameFilesFunction ""
+!insertmacro SameFilesFunction "un."
+
+; The keyword list and the hints are a teacher's to change. The copy an install put there is
+; kept in "${SHIPPED}"; an install replaces the file only while it is still that copy (or
+; missing), and the uninstaller removes it only then. A teacher's own version always stays.
+!define SHIPPED "Исходные копии"
+!macro TeacherFile NAME
+  SetOutPath "$PLUGINSDIR\shipped"
+  File "${STAGE}\${NAME}"
+  Push "${NAME}"
+  Call PlaceTeacherFile
+!macroend
+
+Function PlaceTeacherFile
+  Exch $R0
+  Push $R1
+  ${If} ${FileExists} "$INSTDIR\$R0"
+    Push "$INSTDIR\$R0"
+    Push "$INSTDIR\${SHIPPED}\$R0"
+    Call SameFiles
+    Pop $R1
+  ${Else}
+    StrCpy $R1 1
+  ${EndIf}
+  ${If} $R1 == 1
+    CopyFiles /SILENT "$PLUGINSDIR\shipped\$R0" "$INSTDIR"
+  ${Else}
+    DetailPrint "Оставлен изменённый файл $R0; новая версия: ${SHIPPED}\$R0"
+  ${EndIf}
+  CreateDirectory "$INSTDIR\${SHIPPED}"
+  CopyFiles /SILENT "$PLUGINSDIR\shipped\$R0" "$INSTDIR\${SHIPPED}"
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
+Function un.RemoveTeacherFile
+  Exch $R0
+  Push $R1
+  Push "$INSTDIR\$R0"
+  Push "$INSTDIR\${SHIPPED}\$R0"
+  Call un.SameFiles
+  Pop $R1
+  ${If} $R1 == 1
+    Delete "$INSTDIR\$R0"
+  ${EndIf}
+  Delete "$INSTDIR\${SHIPPED}\$R0"
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
 Section "Velmor" SecProgram
   SectionIn RO
+  InitPluginsDir
   SetOutPath "$INSTDIR"
   File "${STAGE}\Velmor.exe"
   File "${STAGE}\velmor-console.exe"
-  File "${STAGE}\key_ccpp.ini"
-  File "${STAGE}\compiler_hints.txt"
   File "${STAGE}\ПРОЧТИ.txt"
+  !insertmacro TeacherFile "key_ccpp.ini"
+  !insertmacro TeacherFile "compiler_hints.txt"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\Velmor.lnk" "$INSTDIR\Velmor.exe"
@@ -190,16 +296,65 @@ SectionEnd
   WriteRegStr SHCTX "Software\Classes\SystemFileAssociations\${EXT}\shell\${VERB_NAME}\command" "" '"$INSTDIR\Velmor.exe" "%1"'
 !macroend
 
-Section "«Открыть в Velmor» для файлов .c, .cpp, .h" SecOpenWith
+Section "Пункт «Открыть в Velmor»" SecOpenWith
   !insertmacro OpenWith ".c"
   !insertmacro OpenWith ".cpp"
   !insertmacro OpenWith ".h"
 SectionEnd
 
+; Double-click: the sources' own type names Velmor's; the type they had is kept to be given back.
+!macro Associate EXT
+  WriteRegStr SHCTX "Software\Classes\${EXT}\OpenWithProgids" "${PROGID}" ""
+  ReadRegStr $0 SHCTX "Software\Classes\${EXT}" ""
+  ${If} $0 != "${PROGID}"
+    WriteRegStr SHCTX "Software\Classes\${EXT}" "${PROGID}.Before" $0
+  ${EndIf}
+  WriteRegStr SHCTX "Software\Classes\${EXT}" "" "${PROGID}"
+!macroend
+
+Section /o "Открывать двойным щелчком" SecAssociate
+  WriteRegStr SHCTX "Software\Classes\${PROGID}" "" "Программа на C или C++"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\Velmor.exe,0"
+  WriteRegStr SHCTX "Software\Classes\${PROGID}\shell\open\command" "" '"$INSTDIR\Velmor.exe" "%1"'
+  !insertmacro Associate ".c"
+  !insertmacro Associate ".cpp"
+  !insertmacro Associate ".h"
+  ; Explorer learns of the change at once.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd
+
+; A silent install for a lab leaves out what the command line says:
+;   /NoDesktop (no desktop shortcut), /NoOpenWith (no «Открыть в Velmor»),
+;   /Associate (double-click opens sources in Velmor), /NoAssociate.
+Function ApplyCommandLineChoices
+  ${GetParameters} $1
+  ClearErrors
+  ${GetOptions} $1 "/NoDesktop" $2
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SecDesktop}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $1 "/NoOpenWith" $2
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SecOpenWith}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $1 "/Associate" $2
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecAssociate}
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $1 "/NoAssociate" $2
+  ${IfNot} ${Errors}
+    !insertmacro UnselectSection ${SecAssociate}
+  ${EndIf}
+FunctionEnd
+
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} "Редактор, окно консоли для программ, список слов и подсказки к сообщениям компилятора."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} "Значок Velmor на рабочем столе."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecOpenWith} "Пункт «Открыть в Velmor» в меню файлов с исходными текстами на C и C++."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecOpenWith} "Пункт «Открыть в Velmor» в меню файлов с исходными текстами на C и C++ (.c, .cpp, .h)."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecAssociate} "Двойной щелчок по файлу .c, .cpp или .h открывает его в Velmor."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
@@ -214,17 +369,37 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+!macro un.Associate EXT
+  DeleteRegValue SHCTX "Software\Classes\${EXT}\OpenWithProgids" "${PROGID}"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\${EXT}\OpenWithProgids"
+  ReadRegStr $0 SHCTX "Software\Classes\${EXT}" ""
+  ${If} $0 == "${PROGID}"
+    ReadRegStr $1 SHCTX "Software\Classes\${EXT}" "${PROGID}.Before"
+    ${If} $1 == ""
+      DeleteRegValue SHCTX "Software\Classes\${EXT}" ""
+    ${Else}
+      WriteRegStr SHCTX "Software\Classes\${EXT}" "" $1
+    ${EndIf}
+  ${EndIf}
+  DeleteRegValue SHCTX "Software\Classes\${EXT}" "${PROGID}.Before"
+  DeleteRegKey /ifempty SHCTX "Software\Classes\${EXT}"
+!macroend
+
 !macro un.OpenWith EXT
   DeleteRegKey SHCTX "Software\Classes\SystemFileAssociations\${EXT}\shell\${VERB_NAME}"
 !macroend
 
-; Only what the installer put there goes: gcc.ini, first.cpp, an administrator's files and the
-; pupils' own settings and sources stay, and so does the folder while it still holds any.
+; Only what the installer put there goes: gcc.ini, first.cpp, a teacher's changed keyword list
+; or hints, an administrator's files and the pupils' own settings and sources stay, and so does
+; the folder while it still holds any.
 Section "Uninstall"
   Delete "$INSTDIR\Velmor.exe"
   Delete "$INSTDIR\velmor-console.exe"
-  Delete "$INSTDIR\key_ccpp.ini"
-  Delete "$INSTDIR\compiler_hints.txt"
+  Push "key_ccpp.ini"
+  Call un.RemoveTeacherFile
+  Push "compiler_hints.txt"
+  Call un.RemoveTeacherFile
+  RMDir "$INSTDIR\${SHIPPED}"
   Delete "$INSTDIR\ПРОЧТИ.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
@@ -233,5 +408,9 @@ Section "Uninstall"
   !insertmacro un.OpenWith ".c"
   !insertmacro un.OpenWith ".cpp"
   !insertmacro un.OpenWith ".h"
+  !insertmacro un.Associate ".c"
+  !insertmacro un.Associate ".cpp"
+  !insertmacro un.Associate ".h"
+  DeleteRegKey SHCTX "Software\Classes\${PROGID}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
