@@ -61,6 +61,10 @@ std::vector<std::string> SearchPathFolders(const platform::OsValues& os, const s
   return folders;
 }
 
+std::string CompilerBinFolder(const platform::OsValues& os, const std::string& dir) {
+  return BinFolder(os, dir);
+}
+
 bool HasGcc(const platform::OsValues& os, const std::string& dir, const IsFile& isFile) {
   if (dir.empty()) return false;
   return isFile(BinFolder(os, dir) + os.pathDelim + GccName(os));
@@ -88,6 +92,37 @@ std::vector<FoundCompiler> FindCompilers(const platform::OsValues& os,
     break;
   }
   return found;
+}
+
+std::optional<CompilerPick> PickCompiler(const platform::OsValues& os,
+                                         const std::string& compilerDir,
+                                         const std::string& programDir, const std::string& path,
+                                         const IsFile& isFile) {
+  if (HasGcc(os, compilerDir, isFile)) return std::nullopt;
+  const std::vector<FoundCompiler> found = FindCompilers(os, programDir, path, isFile);
+  if (found.empty()) return std::nullopt;
+  const bool onSearchPath = std::any_of(found.begin(), found.end(),
+                                        [](const FoundCompiler& f) { return f.dirGcc.empty(); });
+  if (compilerDir.empty() && onSearchPath) return std::nullopt;
+  CompilerPick pick;
+  pick.found = found.front();
+  pick.choices = found.size();
+  if (pick.found.dirGcc.empty()) {
+    pick.mode = 1;
+  } else if (pick.found.dirGcc == programDir + "MinGW") {
+    pick.mode = 2;
+  } else {
+    pick.mode = 3;
+  }
+  return pick;
+}
+
+std::string PickedCompilerText(const CompilerPick& pick) {
+  std::string text = "Компилятор в настройках не выбран: взят найденный " + pick.found.gccFolder;
+  text += pick.choices > 1 ? " (найдено " + std::to_string(pick.choices) +
+                                 "; другой можно выбрать в окне «Настройки»)."
+                           : " (сменить его можно в окне «Настройки»).";
+  return text;
 }
 
 std::string NoCompilerText(const platform::OsValues& os, const std::string& compiler,

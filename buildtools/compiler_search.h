@@ -1,7 +1,9 @@
 // Finding a MinGW tool chain in the places where schools usually put one.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ std::vector<std::string> CompilerRoots(const platform::OsValues& os, const std::
 // entries are split at ";" on Windows (quotes around one are dropped), at ":" on Linux.
 std::vector<std::string> SearchPathFolders(const platform::OsValues& os, const std::string& path);
 
+// The bin folder of a DirGCC value (trailing delimiters of `dir` left out).
+std::string CompilerBinFolder(const platform::OsValues& os, const std::string& dir);
+
 // Whether `dir` (a DirGCC value) holds gcc in its bin folder. An empty dir is no tool chain.
 bool HasGcc(const platform::OsValues& os, const std::string& dir, const IsFile& isFile);
 
@@ -38,6 +43,25 @@ bool HasGcc(const platform::OsValues& os, const std::string& dir, const IsFile& 
 std::vector<FoundCompiler> FindCompilers(const platform::OsValues& os,
                                          const std::string& programDir, const std::string& path,
                                          const IsFile& isFile);
+
+// The tool chain a build takes by itself when the settings name none that works, so that
+// no pupil has to choose one before the first build.
+struct CompilerPick {
+  FoundCompiler found;
+  long long mode = 1;  // the settings' mode for it: 1 the search path, 2 the program's MinGW, 3 a folder
+  std::size_t choices = 0;  // how many were found; the first is taken
+};
+
+// Nothing when `compilerDir` holds gcc, or is empty and gcc is on the search path, or when
+// nothing is found; else the first tool chain FindCompilers lists (the program's own MinGW
+// first, then the usual folders in their order, then the search path).
+std::optional<CompilerPick> PickCompiler(const platform::OsValues& os,
+                                         const std::string& compilerDir,
+                                         const std::string& programDir, const std::string& path,
+                                         const IsFile& isFile);
+
+// The status bar's sentence about a tool chain taken by PickCompiler.
+std::string PickedCompilerText(const CompilerPick& pick);
 
 // The Russian text a build shows when its compiler could not be started:
 // which program is missing, where it was looked for, what was found instead,

@@ -8,6 +8,7 @@
 
 #include "platform/child_process.h"
 #include "platform/errors.h"
+#include "platform/os_values.h"
 
 namespace platform {
 
@@ -61,6 +62,16 @@ inline constexpr int kDrainLimitMs = 2000;
 
 // Where the system looks for a program named without a directory: the search path.
 std::string ToolSearchPath();
+
+// A search-path value with `folder` first: an entry naming the same folder (on Windows without
+// regard to case, with or without a trailing delimiter) moves to the front instead of being
+// repeated. Entries are split at ';' for Windows, at ':' for Linux.
+std::string SearchPathWithFirst(const std::string& path, const std::string& folder,
+                                PathStyle style);
+// Puts `folder` first on this process's search path, which every program it starts inherits:
+// a pupil's program finds its compiler's libraries (libstdc++-6.dll and the others) as it
+// would in the compiler's own console.
+void PutFirstOnSearchPath(const std::string& folder);
 
 // Runs tools for the build; the real one is RunCaptured, tests put a stand-in.
 class ToolRunner {

@@ -26,6 +26,10 @@ std::string ToolSearchPath() {
   return path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
 }
 
+void PutFirstOnSearchPath(const std::string& folder) {
+  ::setenv("PATH", SearchPathWithFirst(ToolSearchPath(), folder, PathStyle::Linux).c_str(), 1);
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

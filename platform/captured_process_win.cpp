@@ -39,6 +39,12 @@ std::string ToolSearchPath() {
   return Utf8FromWide(path);
 }
 
+void PutFirstOnSearchPath(const std::string& folder) {
+  const std::wstring path =
+      WideFromUtf8(SearchPathWithFirst(ToolSearchPath(), folder, PathStyle::Windows));
+  ::SetEnvironmentVariableW(L"PATH", path.c_str());
+}
+
 int RunCaptured(const Command& command, const std::function<void(std::string_view)>& output,
                 const StopFlag* stop) {
   if (command.text.empty()) throw ToolStartError("Пустая командная строка");

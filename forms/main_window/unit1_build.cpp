@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/app_state.h"
+#include "app/config_files.h"
 #include "buildtools/build_steps.h"
 #include "buildtools/compiler_search.h"
 #include "editor/editor_component.h"
@@ -40,7 +41,30 @@ void RunDiscardingErrors(const std::function<void()>& command) {
 
 }  // namespace
 
+void TForm1::TakeFoundCompiler() {
+  if (compilerCheckedFor_ == AppState.CompilerDir) return;
+  const platform::OsValues& os = platform::NativeValues();
+  const std::optional<buildtools::CompilerPick> pick =
+      buildtools::PickCompiler(os, AppState.CompilerDir, AppState.ProgramDir,
+                               platform::ToolSearchPath(), &platform::FileExists);
+  if (pick) {
+    AppState.CompilerDir = pick->found.dirGcc;
+    AppState.CompilerMode = pick->mode;
+    // Kept for the next start too; where nothing can be written it holds for this one.
+    RunSilently([&] { SaveCompilerSettings(pick->found.dirGcc, pick->mode); });
+    pickedCompilerNote_ = buildtools::PickedCompilerText(*pick);
+    SetStatus(pickedCompilerNote_);
+  }
+  // The programs it builds need its libraries (libstdc++-6.dll and the others) when they run
+  // from F5, the tests or the debugger, as they would in the compiler's own console.
+  if (!AppState.CompilerDir.empty()) {
+    platform::PutFirstOnSearchPath(buildtools::CompilerBinFolder(os, AppState.CompilerDir));
+  }
+  compilerCheckedFor_ = AppState.CompilerDir;
+}
+
 BuildControls TForm1::Controls() {
+  TakeFoundCompiler();
   BuildControls controls{
       *SynEdit1,
       Process(),

@@ -206,7 +206,10 @@ buildtools::BuildOutcome TForm1::RunBuildTools(const std::vector<buildtools::Too
   };
   buildtools::BuildOutcome outcome = RunToolsInBackground(steps, runner, *hints_, buildStop_, show);
   MessagePanel1->FinishBuild(std::move(outcome.fullOutput));
-  SetStatus(BuildResultText(outcome));
+  // A compiler the build took by itself is named once, before the build's result.
+  SetStatus(pickedCompilerNote_.empty() ? BuildResultText(outcome)
+                                         : pickedCompilerNote_ + " " + BuildResultText(outcome));
+  pickedCompilerNote_.clear();
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,62 @@ TEST(CompilerSearch, HasGccChecksTheBinFolderOfADirGccValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(buildtools::HasGcc(Os(c.system), c.dir, isFile), c.has) << c.system << " " << c.dir;
   }
+}
+
+// A pupil never has to choose a compiler before the first build: with settings that name none
+// that works, the first one found is taken; settings that work are left alone.
+TEST(CompilerSearch, PickCompilerTakesTheFirstFoundOnlyWhenTheSettingsNameNoneThatWorks) {
+  const std::string prog = R"(C:\Program Files\Velmor Учебный\)";
+  struct Case {
+    const char* what;
+    std::string system, compilerDir;
+    std::set<std::string> files;
+    std::string path;
+    bool picked;
+    std::string dirGcc;
+    long long mode;
+    std::size_t choices;
+  } const cases[] = {
+      {"none anywhere", "win", "", {}, R"(C:\Windows)", false, "", 0, 0},
+      {"one in a usual folder", "win", "", {R"(C:\MinGW\bin\gcc.exe)"}, R"(C:\Windows)", true,
+       R"(C:\MinGW)", 3, 1},
+      {"the program's own beats the usual folders", "win", "",
+       {R"(C:\MinGW\bin\gcc.exe)", prog + R"(MinGW\bin\gcc.exe)", R"(C:\TDM-GCC-64\bin\gcc.exe)"},
+       "", true, prog + "MinGW", 2, 3},
+      {"several: the first in the documented order", "win", "",
+       {R"(C:\w64devkit\bin\gcc.exe)", R"(C:\TDM-GCC-64\bin\gcc.exe)"}, "", true,
+       R"(C:\TDM-GCC-64)", 3, 2},
+      {"settings' folder gone", "win", R"(D:\Старый MinGW)", {R"(C:\mingw64\bin\gcc.exe)"}, "",
+       true, R"(C:\mingw64)", 3, 1},
+      {"settings' folder works", "win", R"(D:\MinGW)",
+       {R"(D:\MinGW\bin\gcc.exe)", R"(C:\MinGW\bin\gcc.exe)"}, "", false, "", 0, 0},
+      {"empty settings and gcc on the search path", "win", "",
+       {R"(C:\MinGW\bin\gcc.exe)", R"(C:\Tools\bin\gcc.exe)"}, R"(C:\Tools\bin)", false, "", 0, 0},
+      {"only the search path, settings' folder gone", "win", R"(D:\gone)",
+       {R"(C:\Tools\bin\gcc.exe)"}, R"(C:\Tools\bin)", true, "", 1, 1},
+      {"Linux: gcc on the search path", "lin", "", {"/usr/bin/gcc"}, "/usr/bin", false, "", 0, 0},
+      {"Linux: settings' folder gone", "lin", "/opt/gone", {"/usr/bin/gcc"}, "/usr/bin", true, "",
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto isFile = [&](const std::string& name) { return c.files.count(name) > 0; };
+    const std::optional<buildtools::CompilerPick> pick = buildtools::PickCompiler(
+        Os(c.system), c.compilerDir, c.system == "win" ? prog : "/opt/velmor/", c.path, isFile);
+    ASSERT_EQ(pick.has_value(), c.picked);
+    if (!pick) continue;
+    EXPECT_EQ(pick->found.dirGcc, c.dirGcc);
+    EXPECT_EQ(pick->mode, c.mode);
+    EXPECT_EQ(pick->choices, c.choices);
+  }
+  buildtools::CompilerPick one{{R"(C:\MinGW)", R"(C:\MinGW\bin)"}, 3, 1};
+  EXPECT_EQ(buildtools::PickedCompilerText(one),
+            "Компилятор в настройках не выбран: взят найденный C:\\MinGW\\bin (сменить его можно "
+            "в окне «Настройки»).");
+  one.choices = 2;
+  EXPECT_EQ(buildtools::PickedCompilerText(one),
+            "Компилятор в настройках не выбран: взят найденный C:\\MinGW\\bin (найдено 2; другой "
+            "можно выбрать в окне «Настройки»).");
 }
 
 TEST(CompilerSearch, NoCompilerTextNamesWhatIsMissingAndWhereItLooked) {

@@ -135,6 +135,46 @@ TEST(CapturedProcessTest, AStopAskedBeforeEndsTheToolAtOnceAndAResetOneNot) {
   EXPECT_EQ(platform::RunCaptured(StandIn({"exit", "2"}), [](std::string_view) {}, &stop), 2);
 }
 
+// A pupil's program finds its compiler's libraries: the compiler's bin goes first on the search
+// path that every started program inherits, once, however often it is put there.
+TEST(CapturedProcessTest, TheCompilersFolderGoesFirstOnTheSearchPathOnce) {
+  using platform::PathStyle;
+  struct Case {
+    const char* what;
+    PathStyle style;
+    std::string path, folder, expected;
+  } const cases[] = {
+      {"added", PathStyle::Windows, R"(C:\Windows;C:\Tools)", R"(C:\MinGW\bin)",
+       R"(C:\MinGW\bin;C:\Windows;C:\Tools)"},
+      {"moved to the front, case and delimiters aside", PathStyle::Windows,
+       R"(C:\Windows;c:/mingw/BIN\;C:\Tools)", R"(C:\MinGW\bin)",
+       R"(C:\MinGW\bin;C:\Windows;C:\Tools)"},
+      {"already first", PathStyle::Windows, R"(C:\MinGW\bin;C:\Windows)", R"(C:\MinGW\bin)",
+       R"(C:\MinGW\bin;C:\Windows)"},
+      {"blanks and Cyrillic letters", PathStyle::Windows, R"(C:\Windows;;)",
+       R"(C:\Program Files\Velmor Учебный\mingw64\bin)",
+       R"(C:\Program Files\Velmor Учебный\mingw64\bin;C:\Windows)"},
+      {"empty path", PathStyle::Windows, "", R"(C:\MinGW\bin)", R"(C:\MinGW\bin)"},
+      {"Linux: case matters", PathStyle::Linux, "/usr/bin:/opt/MinGW/bin:/opt/mingw/bin/",
+       "/opt/mingw/bin", "/opt/mingw/bin:/usr/bin:/opt/MinGW/bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::SearchPathWithFirst(c.path, c.folder, c.style), c.expected);
+  }
+  const std::string saved = platform::ToolSearchPath();
+  const std::string folder = platform::NativeValues().pathStyle == PathStyle::Windows
+                                 ? R"(C:\Velmor тест\bin)"
+                                 : "/opt/velmor тест/bin";
+  platform::PutFirstOnSearchPath(folder);
+  platform::PutFirstOnSearchPath(folder);
+  const std::string now = platform::ToolSearchPath();
+  platform::PutFirstOnSearchPath(saved.substr(0, saved.find_first_of(";:")));
+  EXPECT_EQ(now.rfind(folder, 0), 0u) << now;
+  EXPECT_EQ(now.find(folder, 1), std::string::npos) << now;
+  EXPECT_NE(now.find(saved.substr(0, saved.find_first_of(";:"))), std::string::npos);
+}
+
 TEST(ToolTextTest, Utf8ValidityTable) {
   EXPECT_TRUE(platform::IsValidUtf8(""));
   EXPECT_TRUE(platform::IsValidUtf8("abc ‘x’ «ю»"));

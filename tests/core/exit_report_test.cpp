@@ -54,6 +54,8 @@ TEST(ExitReport, WindowsCrashCodesAreExplained) {
       {0xC000013Au, "Ctrl+C"},          {0xC000001Du, "недопустимую"},
       // A MinGW program that finds another compiler's DLLs first.
       {0xC0000139u, "libstdc++-6.dll"}, {0xC000007Bu, "32- и 64-разрядные"},
+      // A MinGW program started without the compiler's bin folder on the search path.
+      {0xC0000135u, "не найдена библиотека DLL, нужная программе: обычно это библиотеки компилятора"},
       {0x80000003u, "с кодом 0x80000003 за 0,10 с: программа остановилась на точке останова"},
   };
   for (const auto& [code, words] : cases) {

@@ -97,7 +97,12 @@ TEST_F(ReadOnlyProgramTest, ABuildWhoseCompilerCannotStartSaysWhereItLookedAndOf
   AppState.CompilerDir = program_.file("no such mingw");
   AppState.CompilerMode = 3;
   form.RadioButton2->setChecked(true);
+  const char* savedPath = std::getenv("PATH");
+  const std::string saved = savedPath ? savedPath : "";
+  // No compiler anywhere, not even on the search path, to take in place of the settings' one.
+  ::setenv("PATH", program_.file("empty path").c_str(), 1);
   form.SpeedButton1Click();
+  ::setenv("PATH", saved.c_str(), 1);
   ASSERT_EQ(ui_.compilerQuestions.size(), 1u);
   const std::string text = ui_.compilerQuestions[0].toStdString();
   for (const std::string& part : {std::string("«g++»"), AppState.CompilerDir + "/bin",
@@ -107,8 +112,6 @@ TEST_F(ReadOnlyProgramTest, ABuildWhoseCompilerCannotStartSaysWhereItLookedAndOf
   // A compiler that starts and reports errors is no missing compiler.
   ui_.compilerQuestions.clear();
   AppState.CompilerDir.clear();
-  const char* savedPath = std::getenv("PATH");
-  const std::string saved = savedPath ? savedPath : "";
   ::setenv("PATH", "/bin:/usr/bin", 1);
   form.SynEdit1->SetWholeText("int main( {");
   form.SpeedButton1Click();
@@ -116,6 +119,38 @@ TEST_F(ReadOnlyProgramTest, ABuildWhoseCompilerCannotStartSaysWhereItLookedAndOf
   if (std::system("g++ --version >/dev/null 2>&1") == 0) {
     EXPECT_TRUE(ui_.compilerQuestions.empty());
   }
+}
+
+// Settings that name a compiler folder no longer there: the build takes the compiler it finds,
+// says so once with its result, and keeps it in the pupil's own gcc.ini for the next start.
+TEST_F(ReadOnlyProgramTest, ABuildTakesTheFoundCompilerWhenTheSettingsNameNoneThatWorks) {
+  WriteBytes(P(InSources("a.cpp")), "int main(){}\r\n");
+  TForm1& form = Start({InSources("a.cpp")});
+  MakeProgramFolderReadOnly();
+  const std::string user = AppState.UserConfigDir;
+  AppState.CompilerDir = program_.file("gone mingw");
+  AppState.CompilerMode = 3;
+  form.RadioButton2->setChecked(true);
+  const char* savedPath = std::getenv("PATH");
+  const std::string saved = savedPath ? savedPath : "";
+  ::setenv("PATH", "/usr/bin:/bin", 1);
+  form.SpeedButton1Click();
+  const QString first = form.StatusBarText();
+  form.SpeedButton1Click();
+  const QString second = form.StatusBarText();
+  ::setenv("PATH", saved.c_str(), 1);
+
+  EXPECT_TRUE(ui_.compilerQuestions.empty());
+  EXPECT_TRUE(first.startsWith(
+      QStringLiteral("Компилятор в настройках не выбран: взят найденный /usr/bin (")))
+      << first.toStdString();
+  EXPECT_TRUE(first.endsWith(QStringLiteral("Готово."))) << first.toStdString();
+  EXPECT_EQ(second, QStringLiteral("Готово."));
+  EXPECT_EQ(AppState.CompilerDir, "");
+  EXPECT_EQ(AppState.CompilerMode, 1);
+  const std::string ini = ReadBytes(P(user + "gcc.ini"));
+  EXPECT_NE(ini.find("DirGCC=\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("activ_compil=1"), std::string::npos) << ini;
 }
 
 }  // namespace
