@@ -2,6 +2,7 @@
 // message.
 #include "buildtools/build_log.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -109,7 +110,11 @@ std::string CutMark(std::size_t droppedBytes) {
 
 std::string ToolStartFailureText(const ToolStep& step, const std::string& reason) {
   std::string text = "Не удалось запустить «" + ToolName(step) + "»";
-  if (!reason.empty()) text += " (" + reason + ")";
+  // The system's own texts end with a full stop, which the parentheses would double.
+  std::string said = reason;
+  while (!said.empty() && (said.back() == '.' || std::isspace(static_cast<unsigned char>(said.back()))))
+    said.pop_back();
+  if (!said.empty()) text += " (" + said + ")";
   if (step.toolDir.empty()) {
     text += ". Искали в путях поиска программ: " + platform::ToolSearchPath();
   } else {

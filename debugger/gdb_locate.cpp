@@ -44,8 +44,8 @@ std::string FindGdb(const std::string& compilerDir, const std::string& searchPat
     std::string text = "Не найден отладчик gdb. Искали ";
     if (!besideCompiler.empty()) text += "«" + besideCompiler + "» и ";
     text +=
-        "gdb.exe в папках пути поиска (PATH). Отладчик входит в каждую сборку MinGW: установите "
-        "MinGW с gdb или укажите в настройках компилятора папку MinGW, в подпапке bin которой "
+        "gdb.exe в папках пути поиска (PATH). Отладчик gdb есть не в каждой сборке MinGW: "
+        "установите сборку с gdb или укажите в настройках компилятора папку MinGW, в подпапке bin которой "
         "есть gdb.exe.";
     throw GdbNotFoundError(text);
   }

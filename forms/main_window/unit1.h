@@ -265,6 +265,11 @@ class TForm1 : public QMainWindow {
   void ReloadCurrentFile();
   // After the current file was read from disk: watched, and listed as recent.
   void AfterFileRead(bool listAsRecent);
+  // Takes the first compiler found when the settings name none that works (written to the
+  // user's gcc.ini, said in the status bar).
+  void TakeFoundCompiler();
+  // The text no longer belongs to a file: untitled until it is saved under a name.
+  void ForgetCurrentFile();
   // Before the current file is written: false when the user chose not to overwrite.
   bool MayOverwriteCurrentFile();
   // Compiler messages (unit1_messages.cpp).
@@ -291,6 +296,10 @@ class TForm1 : public QMainWindow {
   std::shared_ptr<const buildtools::HintTable> hints_;  // read at the first build
   bool lastBuildSucceeded_ = false;
   bool compilerNotStarted_ = false;  // the last build's compiler could not be started
+  // The settings' compiler folder last found to work (or replaced by a found one): checked
+  // again only when the settings change.
+  std::optional<std::string> compilerCheckedFor_;
+  std::string pickedCompilerNote_;  // said with the next build's result
   // The last direct build of this session: which source and kind, the text it
   // was built from, and whether it made the program (unit1_build.cpp).
   struct BuiltFrom {

@@ -79,6 +79,8 @@ void TForm1::OpenFile() {
   // The messages and marks of the build before were about another text.
   ClearMessages();
   const SourceEncoding encoding = ReadCurrentFileIntoEditor(*SynEdit1, *recovery_);
+  // What the status bar said was about the text before (a build, a run, a check).
+  StatusText->clear();
   ShowEncodingNote(*StatusText, encoding);
   ShowFileCaption(*this, AppState.CurrentFile);
   AfterFileRead(true);
@@ -141,7 +143,9 @@ void TForm1::SpeedButton4Click() {
     if (!chosen) return;
     if (!ConfirmCp866Save(this, SynEdit1->WholeText())) return;
     AppState.CurrentFile = DialogName(*chosen);
+    AppState.FileExt = platform::Extension(AppState.CurrentFile, Style());
     NoteMayOverwrite(AppState.CurrentFile);
+    ShowFileCaption(*this, AppState.CurrentFile);
   } else if (!MayOverwriteCurrentFile() || !ConfirmCp866Save(this, SynEdit1->WholeText())) {
     return;
   }
@@ -149,7 +153,14 @@ void TForm1::SpeedButton4Click() {
 }
 
 void TForm1::SpeedButton5Click() {
+  // A header has no template: nothing changes.
+  if (!RadioButton1->isChecked() && !RadioButton2->isChecked()) return;
+  if (!MayReplaceText()) return;
   ClearMessages();
+  StatusText->clear();
+  // The new program is a text of its own: a save asks for its name, and the file
+  // that was open before is never written with it.
+  ForgetCurrentFile();
   // One undo step takes the whole template back.
   SynEdit1->beginUndoAction();
   try {
@@ -162,8 +173,16 @@ void TForm1::SpeedButton5Click() {
   SynEdit1->endUndoAction();
 }
 
+void TForm1::ForgetCurrentFile() {
+  AppState.CurrentFile.clear();
+  AppState.FileExt.clear();
+  setWindowTitle(designedCaption_);
+  fileWatch_.Note(QString());
+}
+
 void TForm1::SpeedButton10Click() {
   if (!MayReplaceText()) return;
+  StatusText->clear();
   const platform::PathStyle style = Style();
   RadioButton2->setChecked(true);
   AppState.ScriptLines = std::make_unique<platform::StringList>();

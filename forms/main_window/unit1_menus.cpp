@@ -25,6 +25,9 @@ struct MenuRow {
   int image;
   Handler handler;
   QKeySequence shortcut = {};
+  // A key the editor handles itself: shown beside the caption, never taken from the
+  // editor or from the other fields that have their own (the messages, the tests).
+  QKeySequence shownKey = {};
 };
 
 struct MenuDef {
@@ -52,15 +55,18 @@ std::vector<MenuDef> MainMenuRows() {
         Separator("Separator2"),
         {"MenuItem23", "Выход", 0, &TForm1::MenuItem23Click}}},
       {"MenuItem14", "Правка",
-       {{"MenuItem32", "Отменить", 12, &TForm1::MenuItem1Click},
-        {"MenuItem33", "Повторить", 13, &TForm1::MenuItem2Click},
+       {{"MenuItem32", "Отменить", 12, &TForm1::MenuItem1Click, {}, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"MenuItem33", "Повторить", 13, &TForm1::MenuItem2Click, {},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
         Separator("Separator6"),
-        {"MenuItem34", "Вырезать", 15, &TForm1::MenuItem3Click},
-        {"MenuItem35", "Копировать", 16, &TForm1::MenuItem4Click},
-        {"MenuItem36", "Вставить", 14, &TForm1::MenuItem5Click},
-        {"MenuItem38", "Удалить", 18, &TForm1::MenuItem28Click},
+        {"MenuItem34", "Вырезать", 15, &TForm1::MenuItem3Click, {}, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"MenuItem35", "Копировать", 16, &TForm1::MenuItem4Click, {},
+         QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"MenuItem36", "Вставить", 14, &TForm1::MenuItem5Click, {}, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"MenuItem38", "Удалить", 18, &TForm1::MenuItem28Click, {}, QKeySequence(Qt::Key_Delete)},
         Separator("Separator7"),
-        {"MenuItem37", "Выделить Все", 17, &TForm1::MenuItem6Click},
+        {"MenuItem37", "Выделить Все", 17, &TForm1::MenuItem6Click, {},
+         QKeySequence(Qt::CTRL | Qt::Key_A)},
         Separator("SeparatorFormat"),
         {"MenuItemFormatCode", "Выровнять код", -1, &TForm1::FormatCodeClick,
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}}},
@@ -182,6 +188,10 @@ void TForm1::BuildMenus() {
         if (!row.shortcut.isEmpty()) {
           action->setShortcut(row.shortcut);
           action->setShortcutContext(Qt::WindowShortcut);
+        } else if (!row.shownKey.isEmpty()) {
+          // Active only while the menu itself has the keyboard: the menu shows the key.
+          action->setShortcut(row.shownKey);
+          action->setShortcutContext(Qt::WidgetShortcut);
         }
         const Handler handler = row.handler;
         connect(action, &QAction::triggered, this,
@@ -202,6 +212,10 @@ void TForm1::BuildMenus() {
   }
   if (QAction* print = findChild<QAction*>(QStringLiteral("MenuItemPrint"))) {
     print->setIcon(NamedIcon("print"));
+  }
+  // Stopping is not running: the stop commands show a stop sign, not the run arrow.
+  for (const char* stop : {"MenuItemStopProgram", "MenuItemStopBuild"}) {
+    if (QAction* action = findChild<QAction*>(QLatin1String(stop))) action->setIcon(NamedIcon("stop"));
   }
   if (QAction* format = findChild<QAction*>(QStringLiteral("MenuItemFormatCode"))) {
     format->setIcon(NamedIcon("format-code"));

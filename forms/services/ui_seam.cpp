@@ -10,10 +10,12 @@
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <climits>
 
+#include "app/app_state.h"
 #include "forms/services/error_report_box.h"
 #include "forms/windows/recovery_list.h"
 
@@ -79,9 +81,9 @@ class RealUi : public UiSeam {
   }
 
   std::optional<QString> ExistingDirectory(QWidget* parent) override {
-    const QString dir = QFileDialog::getExistingDirectory(parent);
-    if (dir.isEmpty()) return std::nullopt;
-    return dir;
+    QFileDialog dialog(parent);
+    SetUpFolderDialog(dialog);
+    return Run(dialog);
   }
 
   std::unique_ptr<ProgressWindow> StartProgress(QWidget* parent, const QString& text) override {
@@ -211,11 +213,11 @@ class RealUi : public UiSeam {
 
   std::optional<int> AskLineNumber(QWidget* parent, int current, int last) override {
     bool ok = false;
-    const int line = QInputDialog::getInt(parent, QStringLiteral("Перейти к строке"),
-                                          QStringLiteral("Номер строки (от 1 до %1):").arg(last),
-                                          current, INT_MIN + 1, INT_MAX, 1, &ok);
+    QInputDialog dialog(parent);
+    SetUpGoToLineDialog(dialog, last, current);
+    ok = dialog.exec() == QDialog::Accepted;
     if (!ok) return std::nullopt;
-    return line;
+    return dialog.intValue();
   }
 
   bool ConfirmLossySave(QWidget* parent, const QString& question) override {
@@ -304,8 +306,39 @@ void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, File
   // not followed by its mask once more.
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setNameFilter(QtFilterFromPairs(request.filter));
-  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+  dialog.setDirectory(request.directory.isEmpty() ? DialogStartFolder() : request.directory);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+}
+
+void SetUpFolderDialog(QFileDialog& dialog) {
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setDirectory(DialogStartFolder());
+}
+
+QString DialogStartFolder() {
+  if (!AppState.CurrentFile.empty()) {
+    const QFileInfo source(QString::fromUtf8(AppState.CurrentFile));
+    if (source.absoluteDir().exists()) return source.absolutePath();
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+  return QDir::homePath();
+}
+
+void SetUpGoToLineDialog(QInputDialog& dialog, int last, int current) {
+  const QString title = QStringLiteral("Перейти к строке");
+  dialog.setWindowTitle(title);
+  dialog.setInputMode(QInputDialog::IntInput);
+  dialog.setLabelText(QStringLiteral("Номер строки (от 1 до %1):").arg(last));
+  dialog.setIntRange(INT_MIN + 1, INT_MAX);
+  dialog.setIntStep(1);
+  dialog.setIntValue(current);
+  // The title bar holds the title and the system's buttons: a dialog as narrow as its
+  // field would cut the title ("Перей…троке").
+  const int titleWidth = dialog.fontMetrics().horizontalAdvance(title);
+  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), titleWidth * 2 + 160));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QFileDialog;
+class QInputDialog;
 class QPrinter;
 class QWidget;
 
@@ -137,5 +138,16 @@ QString QtFilterFromPairs(const QString& pairs);
 
 // Sets a file dialog up for a request: mode, filters (each shown by its description
 // alone), start folder, name, suffix and the overwrite question.
+// A request without a start folder starts in DialogStartFolder().
 enum class FileDialogKind { Open, Save };
 void SetUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request, FileDialogKind kind);
+// Sets the folder chooser up: folders only, starting in DialogStartFolder(), and the
+// folder clicked is the one chosen.
+void SetUpFolderDialog(QFileDialog& dialog);
+// Where a dialog starts when its command names no folder: the current source's
+// folder, or the user's documents for an untitled text; never the program's own
+// folder, which the process's current directory may be.
+QString DialogStartFolder();
+// Sets the go-to-line dialog up: lines 1..`last` named, `current` proposed, and wide
+// enough for its whole title.
+void SetUpGoToLineDialog(QInputDialog& dialog, int last, int current);

@@ -19,6 +19,7 @@ struct Answer {
   std::vector<std::string> chunks;
   int exitCode = 0;
   bool cannotStart = false;
+  std::string reason = "No such file or directory";
 };
 
 class StandInRunner : public platform::ToolRunner {
@@ -29,7 +30,7 @@ class StandInRunner : public platform::ToolRunner {
           const std::function<void(std::string_view)>& output) override {
     ran.push_back(command.text);
     const Answer& a = answers[command.text];
-    if (a.cannotStart) throw platform::ToolStartError("No such file or directory");
+    if (a.cannotStart) throw platform::ToolStartError(a.reason);
     for (const auto& chunk : a.chunks) output(chunk);
     return a.exitCode;
   }
@@ -112,6 +113,13 @@ TEST(BuildLogTest, AToolThatCannotStartIsReportedWithWhereItWasLookedFor) {
                                        "Искали в путях поиска программ: ",
                                        0),
             0u);
+
+  // Windows' own texts end with a full stop: the sentence keeps a single one.
+  runner.answers["g++.exe p.cpp"] = {{}, 0, true, "Не удается найти указанный файл.\r\n"};
+  const Ran windowsText = RunSteps(runner, {Step("g++.exe", "p.cpp", "C:\\MinGW\\bin\\")});
+  EXPECT_EQ(windowsText.lines[1].text,
+            "Не удалось запустить «g++.exe» (Не удается найти указанный файл). Искали в папке "
+            "компилятора: C:\\MinGW\\bin\\");
 }
 
 TEST(BuildLogTest, AToolFailingSilentlyStillCountsAsAnError) {

@@ -132,7 +132,7 @@ TEST(GdbLocate, BesideTheCompilerThenOnTheSearchPath) {
     EXPECT_STREQ(
         error.what(),
         "Не найден отладчик gdb. Искали «C:\\MinGW\\bin\\gdb.exe» и gdb.exe в папках пути "
-        "поиска (PATH). Отладчик входит в каждую сборку MinGW: установите MinGW с gdb или "
+        "поиска (PATH). Отладчик gdb есть не в каждой сборке MinGW: установите сборку с gdb или "
         "укажите в настройках компилятора папку MinGW, в подпапке bin которой есть gdb.exe.");
   }
   try {

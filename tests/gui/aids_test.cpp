@@ -1,6 +1,8 @@
 // Templates, the starter file, snippets, console-hold lines, re-reading and HTML export from the
 // main window.
+#include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <ostream>
 
@@ -23,27 +25,64 @@ class AidsTest : public testsupport::MainWindowTest {
   std::filesystem::path P(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 };
 
-TEST_F(AidsTest, TemplatesSaveByteForByteAndCanBeUndone) {
+// "Создать" gives a new, untitled program: the save asks for its name, the program that was
+// open stays byte for byte, and the caption names the new file once it is saved.
+TEST_F(AidsTest, NewProgramIsUntitledAndNeverWrittenOverTheOpenOne) {
   struct Case {
     const char* name;
     bool c;
+    const char* saveAs;
     const char* expected;
-  } cases[] = {{"t.c", true, "gui/c_template_saved.c"},
-               {"t.cpp", false, "gui/cpp_template_saved.cpp"}};
+  } cases[] = {{"t.c", true, "new.c", "gui/c_template_saved.c"},
+               {"t.cpp", false, "new.cpp", "gui/cpp_template_saved.cpp"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = InSources(c.name);
     WriteBytes(P(file), "old\r\n");
     TForm1& form = Start({file});
+    form.show();
+    form.activateWindow();
+    form.SynEdit1->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QString designed = QStringLiteral("Brenholt");
     (c.c ? form.RadioButton1 : form.RadioButton2)->setChecked(true);
+    form.StatusText->setText(QStringLiteral("Пройдено 15 из 15 тестов"));
     form.Action(QStringLiteral("MenuItem19"))->trigger();
-    EXPECT_EQ(form.windowTitle(), QString::fromStdString(file));
-    EXPECT_EQ(AppState.CurrentFile, file);
-    form.SpeedButton4Click();
-    EXPECT_TRUE(BytesEqual(ReadBytes(DataDir() / c.expected), ReadBytes(P(file))));
+    EXPECT_EQ(form.windowTitle(), designed);
+    EXPECT_TRUE(AppState.CurrentFile.empty());
+    EXPECT_TRUE(form.StatusBarText().isEmpty());
+
+    // Ctrl+S asks for a name; cancelled, nothing is written anywhere.
+    const std::size_t asked = ui_.saveRequests.size();
+    QTest::keyClick(form.SynEdit1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ui_.saveRequests.size(), asked + 1);
+    EXPECT_TRUE(BytesEqual("old\r\n", ReadBytes(P(file))));
+    EXPECT_TRUE(AppState.CurrentFile.empty());
+
+    const std::string chosen = InSources(c.saveAs);
+    ui_.fileAnswers.push_back(QString::fromStdString(chosen));
+    QTest::keyClick(form.SynEdit1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(BytesEqual(ReadBytes(DataDir() / c.expected), ReadBytes(P(chosen))));
+    EXPECT_TRUE(BytesEqual("old\r\n", ReadBytes(P(file))));
+    EXPECT_EQ(AppState.CurrentFile, chosen);
+    EXPECT_EQ(form.windowTitle(), QString::fromStdString(chosen));
+    // One undo step still takes the template back, in the new file's text.
     form.MenuItem1Click();
     EXPECT_EQ(EditorLines(), Lines{"old"});
   }
+}
+
+TEST_F(AidsTest, NewProgramAsksBeforeUnsavedEditsGo) {
+  const std::string file = InSources("mine.cpp");
+  WriteBytes(P(file), "old\r\n");
+  TForm1& form = Start({file});
+  form.RadioButton2->setChecked(true);
+  form.SynEdit1->SetWholeText("typed");
+  ui_.saveAnswer = SaveQuestionChoice::Cancel;
+  form.SpeedButton5Click();
+  EXPECT_EQ(ui_.saveQuestions, 1);
+  EXPECT_EQ(EditorLines(), Lines{"typed"});
+  EXPECT_EQ(AppState.CurrentFile, file);
 }
 
 TEST_F(AidsTest, TemplateWithHeaderKindChangesNothing) {

@@ -1,9 +1,12 @@
 // Opening, saving and closing through the main window's commands, checked on disk byte for byte.
+#include <QDir>
+#include <QFileDialog>
 #include <QRadioButton>
 
 #include "app/app_state.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/ui_seam.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -70,7 +73,41 @@ TEST_F(FilesTest, SaveWithoutNameAsksAndCancelWritesNothing) {
   form.SpeedButton4Click();
   EXPECT_EQ(AppState.CurrentFile, file);
   EXPECT_TRUE(BytesEqual("int a;\r\n", ReadBytes(P(file))));
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenholt")) << "saving never changes the caption";
+  EXPECT_EQ(form.windowTitle(), QString::fromStdString(file)) << "the caption names the saved file";
+}
+
+// The process's current folder may be the program's own (the starter file puts it there): the
+// dialogs start in the source's folder instead, or in the user's documents for an untitled text.
+TEST_F(FilesTest, DialogsStartInTheSourcesFolderNeverInTheProgramsOwn) {
+  TForm1& form = Start();
+  std::filesystem::current_path(P(ProgramFolder()));
+  const QString program = QString::fromStdString(ProgramFolder());
+  {
+    QFileDialog dialog;
+    SetUpFileDialog(dialog, FileDialogRequest{}, FileDialogKind::Save);
+    EXPECT_NE(dialog.directory().absolutePath(), program);
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(DialogStartFolder()).absolutePath());
+  }
+  std::filesystem::create_directories(P(InSources("Урок 7")));
+  const std::string file = InSources("Урок 7/за дача.cpp");
+  WriteBytes(P(file), "int a;\r\n");
+  ui_.fileAnswers.push_back(QString::fromStdString(file));
+  form.SpeedButton6Click();
+  std::filesystem::current_path(P(ProgramFolder()));
+  const QString lesson = QString::fromStdString(InSources("Урок 7"));
+  QFileDialog save;
+  SetUpFileDialog(save, FileDialogRequest{}, FileDialogKind::Save);
+  EXPECT_EQ(save.directory().absolutePath(), lesson);
+  QFileDialog folder;
+  SetUpFolderDialog(folder);
+  EXPECT_EQ(folder.directory().absolutePath(), lesson);
+  EXPECT_EQ(folder.fileMode(), QFileDialog::Directory);
+  // A folder the command names itself still wins.
+  FileDialogRequest named;
+  named.directory = program;
+  QFileDialog own;
+  SetUpFileDialog(own, named, FileDialogKind::Open);
+  EXPECT_EQ(own.directory().absolutePath(), program);
 }
 
 TEST_F(FilesTest, OpenDialogFilterFollowsTheKindAndTheChosenFileSetsIt) {

@@ -1,6 +1,7 @@
 // The main window's controls, menus and command bindings as laid out.
 #include <QAction>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include "app/app_state.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
+#include "forms/services/ui_seam.h"
 #include "tests/gui/main_window_fixture.h"
 
 namespace {
@@ -240,6 +242,42 @@ TEST_F(LayoutTest, ShortcutsShowInTheirMenuItems) {
     SCOPED_TRACE(row.item);
     EXPECT_EQ(form.Action(QLatin1String(row.item))->shortcut(), row.keys);
   }
+  // "Правка" names the editor's own keys. They stay the editor's: typed there, Ctrl+Z undoes
+  // once (not once by the menu and once by the editor), and Ctrl+C in the message list copies
+  // the row, not the editor's selection.
+  struct Shown {
+    const char* item;
+    QKeySequence keys;
+  } shown[] = {
+      {"MenuItem32", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {"MenuItem33", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+      {"MenuItem34", QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {"MenuItem35", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {"MenuItem36", QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {"MenuItem38", QKeySequence(Qt::Key_Delete)},
+      {"MenuItem37", QKeySequence(Qt::CTRL | Qt::Key_A)},
+  };
+  for (const Shown& row : shown) {
+    SCOPED_TRACE(row.item);
+    QAction* action = form.Action(QLatin1String(row.item));
+    EXPECT_EQ(action->shortcut(), row.keys);
+    EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut);
+  }
+  form.show();
+  form.activateWindow();
+  form.SynEdit1->setFocus();
+  form.SynEdit1->SetWholeText("a");
+  form.SynEdit1->setCursorPosition(0, 1);
+  QTest::keyClicks(form.SynEdit1, "b");
+  ASSERT_EQ(EditorLines().front(), "ab");
+  QTest::keyClick(form.SynEdit1, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(EditorLines().front(), "a");
+  // Stopping shows a stop sign, not the run arrow it had.
+  const QImage run = form.Action(QStringLiteral("MenuItem41"))->icon().pixmap(20).toImage();
+  for (const char* stop : {"MenuItemStopProgram", "MenuItemStopBuild"}) {
+    SCOPED_TRACE(stop);
+    EXPECT_NE(form.Action(QLatin1String(stop))->icon().pixmap(20).toImage(), run);
+  }
   EXPECT_TRUE(form.Action(QStringLiteral("MenuItem26"))
                   ->shortcuts()
                   .contains(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier,
@@ -248,6 +286,20 @@ TEST_F(LayoutTest, ShortcutsShowInTheirMenuItems) {
                   ->shortcuts()
                   .contains(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier,
                                                          Qt::Key_Minus))));
+}
+
+// The go-to-line dialog is wide enough for its title beside the title bar's buttons, so a
+// 1366 x 768 screen shows "Перейти к строке" whole; it offers the lines it can go to.
+TEST_F(LayoutTest, GoToLineDialogShowsItsWholeTitle) {
+  Start();
+  QInputDialog dialog;
+  SetUpGoToLineDialog(dialog, 120, 7);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Перейти к строке"));
+  EXPECT_EQ(dialog.labelText(), QStringLiteral("Номер строки (от 1 до 120):"));
+  EXPECT_EQ(dialog.intValue(), 7);
+  const int title = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle());
+  EXPECT_GE(dialog.minimumWidth(), title + 150);
+  EXPECT_LE(dialog.minimumWidth(), 1366 / 2);
 }
 
 }  // namespace
