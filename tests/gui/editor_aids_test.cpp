@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "app/app_state.h"
 #include "buildtools/cp866.h"
@@ -209,14 +210,30 @@ TEST_F(EditorAidsTest, EveryShortcutIsBoundOnce) {
   QList<QAction*> actions = form.findChildren<QAction*>();
   std::sort(actions.begin(), actions.end());
   actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+  // Items that only show a key the editor handles itself ("Правка": undo, copy, ...) are active
+  // while their menu has the keyboard alone; the key they show must be the editor's.
+  std::map<int, QString> shown;
   for (QAction* action : actions) {
     for (const QKeySequence& sequence : action->shortcuts()) {
       ASSERT_EQ(sequence.count(), 1) << action->objectName().toStdString();
-      bound[sequence[0].toCombined()] << action->objectName();
+      if (action->shortcutContext() == Qt::WidgetShortcut) {
+        shown[sequence[0].toCombined()] = action->objectName();
+      } else {
+        bound[sequence[0].toCombined()] << action->objectName();
+      }
     }
   }
+  std::set<int> editorKeys;
   for (const QKeyCombination key : EditorKeyCombinations()) {
     bound[key.toCombined()] << QStringLiteral("editor:") + QKeySequence(key).toString();
+    editorKeys.insert(key.toCombined());
+  }
+  EXPECT_GE(shown.size(), 7u);
+  for (const auto& [key, name] : shown) {
+    EXPECT_EQ(editorKeys.count(key), 1u)
+        << name.toStdString() << " shows "
+        << QKeySequence(QKeyCombination::fromCombined(key)).toString().toStdString()
+        << ", which the editor does not handle";
   }
   for (const auto& [key, names] : bound) {
     EXPECT_EQ(names.size(), 1)
