@@ -1,5 +1,5 @@
 // The result of one test: verdict line, two sides of output and their marked lines.
-#include "forms/panels/test_result_view.h"
+#include "forms/testing/test_result_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "forms/panels/test_colours.h"
+#include "forms/testing/test_colours.h"
 
 namespace {
 

@@ -1,0 +1,84 @@
+// Reading the first part of a test file and decoding it as the editor decodes a source.
+#include "forms/testing/test_preview.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "buildtools/source_encoding.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "testrun/path_text.h"
+
+namespace {
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
+  TestPreview preview;
+  if (file.empty()) {
+    preview.missing = true;
+    return preview;
+  }
+  const platform::FileProbe probe = platform::ProbeFile(file);
+  switch (probe.kind) {
+    case platform::FileProbe::Kind::Missing:
+      preview.missing = true;
+      return preview;
+    case platform::FileProbe::Kind::Directory:
+      throw platform::FileError("Не удалось открыть файл " + file + ": это папка, а не файл");
+    case platform::FileProbe::Kind::Other:
+      // A FIFO would wait for a writer for ever.
+      throw platform::FileError("Не удалось открыть файл " + file +
+                                ": это не обычный файл (канал или устройство)");
+    case platform::FileProbe::Kind::Regular:
+      break;
+  }
+  preview.size = probe.size;
+  if (probe.size <= limit) {
+    preview.text = WithoutCarriageReturns(DecodeSourceFile(platform::ReadWholeFile(file)).text);
+    return preview;
+  }
+  std::ifstream in(testrun::PathOf(file), std::ios::binary);
+  std::string bytes(static_cast<std::size_t>(limit), '\0');
+  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    throw platform::FileError("Не удалось открыть файл " + file);
+  }
+  // Whole lines only: a cut UTF-8 letter would make the text read as CP866.
+  const std::size_t lastLine = bytes.rfind('\n');
+  if (lastLine != std::string::npos) {
+    bytes.resize(lastLine + 1);
+  } else {
+    while (!bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80)
+      bytes.pop_back();
+    if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0xC0) bytes.pop_back();
+  }
+  preview.text = WithoutCarriageReturns(DecodeSourceFile(bytes).text);
+  preview.complete = false;
+  return preview;
+}
+
+std::string SizeText(std::uint64_t bytes) {
+  char text[32];
+  if (bytes < 1024) {
+    std::snprintf(text, sizeof text, "%llu байт", static_cast<unsigned long long>(bytes));
+  } else if (bytes < 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%llu КБ", static_cast<unsigned long long>(bytes / 1024));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f МБ", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  }
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '.') c = ',';
+  }
+  return out;
+}
