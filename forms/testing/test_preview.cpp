@@ -67,6 +67,40 @@ TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
   return preview;
 }
 
+TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine,
+                           std::uint64_t limit) {
+  if (firstLine == 0) return ReadTestPreview(file, limit);
+  TestPreview region = ReadTestPreview(file, 0);  // the checks on the name, nothing read
+  if (region.missing) return region;
+  std::ifstream in(testrun::PathOf(file), std::ios::binary);
+  if (!in) throw platform::FileError("Не удалось открыть файл " + file);
+  std::string buffer(64 * 1024, '\0');
+  std::uint64_t line = 0;
+  std::string bytes;
+  // Past the lines before the region, a buffer at a time.
+  while (line < firstLine && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    for (std::size_t i = 0; i < got; ++i) {
+      if (buffer[i] != '\n' || ++line < firstLine) continue;
+      bytes.assign(buffer, i + 1, got - i - 1);
+      break;
+    }
+  }
+  while (bytes.size() < limit && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    bytes.append(buffer, 0, static_cast<std::size_t>(in.gcount()));
+  }
+  region.complete = bytes.size() <= limit && !in;
+  if (bytes.size() > limit) {
+    bytes.resize(static_cast<std::size_t>(limit));
+    const std::size_t lastLine = bytes.rfind('\n');
+    if (lastLine != std::string::npos) bytes.resize(lastLine + 1);
+  }
+  region.text = WithoutCarriageReturns(DecodeSourceFile(bytes).text);
+  return region;
+}
+
 std::string SizeText(std::uint64_t bytes) {
   char text[32];
   if (bytes < 1024) {

@@ -25,3 +25,10 @@ TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit = kPrev
 
 // "64 КБ", "2,0 МБ": a size as the panel writes it.
 std::string SizeText(std::uint64_t bytes);
+
+// The lines of `file` from line `firstLine` (counted from 0) on, at most `limit`
+// bytes of them, whole lines, decoded as ReadTestPreview decodes; `complete` says
+// that nothing follows. The file is read as a stream: a large one is never held
+// whole. Errors as ReadTestPreview.
+TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine,
+                           std::uint64_t limit = kPreviewBytes);

@@ -759,8 +759,13 @@ void TestsPanel::changeEvent(QEvent* event) {
 void TestsPanel::ShowCurrentResult() {
   const int index = CurrentTest();
   std::string expected;
+  std::string expectedFile;
   if (index >= 0) expected = expected_->toPlainText().toStdString();
-  resultView_->Show(ResultOf(index), expected);
+  // The editor holds only the beginning of a large file: the view reads the part it shows.
+  if (index >= 0 && expectedCut_ && index < static_cast<int>(tests_.size())) {
+    expectedFile = tests_[static_cast<std::size_t>(index)].expected;
+  }
+  resultView_->Show(ResultOf(index), expected, expectedFile);
   resultView_->RunInConsoleButton()->setEnabled(index >= 0 && !running_);
   // The output belongs to this run's verdict; while tests run the files stay as they are.
   if (running_) resultView_->SaveAsExpectedButton()->setEnabled(false);

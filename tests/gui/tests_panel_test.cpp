@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <algorithm>
 #include <filesystem>
 
@@ -642,6 +643,41 @@ TEST_F(TestsPanelTest, ALargeTestShowsItsBeginningAndTheRestOnRequest) {
   EXPECT_EQ(panel_->InputEdit()->toPlainText().size(), static_cast<qsizetype>(big.size()));
   EXPECT_FALSE(panel_->InputEdit()->isReadOnly());
   EXPECT_TRUE(BytesEqual(big, TestFile("02.in")));
+}
+
+// A wrong answer far into a large output: both sides show the region of the first difference,
+// read from the expected file rather than from the beginning the editor holds.
+TEST_F(TestsPanelTest, TheSidesOfALargeWrongAnswerShowTheRegionOfItsFirstDifference) {
+  const fs::path dir = fs::u8path(InSources("задача 1_tests"));
+  fs::create_directories(dir);
+  std::string expected;
+  std::string output;
+  for (int i = 1; i <= 100000; ++i) {
+    expected += std::to_string(i) + (i == 99999 ? " ожидалось" : "                ") + "\r\n";
+    output += std::to_string(i) + (i == 99999 ? " получено" : "                ") + "\n";
+  }
+  WriteBytes(dir / "01.in", "1\n");
+  WriteBytes(dir / "01.out", EncodeCp866(expected));
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  ASSERT_TRUE(panel_->ExpectedCut());
+  testrun::TestResult wrong;
+  wrong.verdict = testrun::Verdict::WrongAnswer;
+  wrong.output = output;
+  wrong.difference.equal = false;
+  wrong.difference.expectedLineNumber = wrong.difference.actualLineNumber = 99999;
+  const int run = panel_->StartRun(panel_->Tests());
+  panel_->ShowResult(run, panel_->Tests()[0], wrong);
+  panel_->FinishRun(run);
+  const TestResultView* view = panel_->ResultView();
+  EXPECT_EQ(view->ExpectedFirstShownLine(), 99988);
+  EXPECT_EQ(view->ActualFirstShownLine(), 99988);
+  EXPECT_TRUE(view->ExpectedSide()->toPlainText().startsWith(QStringLiteral("99989 ")));
+  EXPECT_TRUE(view->ActualSide()->toPlainText().startsWith(QStringLiteral("99989 ")));
+  EXPECT_EQ(view->MarkedExpectedLines(), std::vector<int>{10});
+  EXPECT_EQ(view->MarkedActualLines(), std::vector<int>{10});
+  EXPECT_EQ(view->ExpectedSide()->document()->findBlockByNumber(10).text(),
+            QStringLiteral("99999 ожидалось"));
 }
 
 // The result line and the rows on a small screen: nothing widens the window past 1366 px, a
