@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 #include "buildtools/cp866.h"
@@ -30,6 +32,7 @@
 #include "forms/testing/test_colours.h"
 #include "forms/testing/test_preview.h"
 #include "forms/testing/test_result_view.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "testrun/path_text.h"
 #include "testrun/test_import.h"
@@ -66,6 +69,21 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text); }
 // The test file's name in the folder, for messages.
 QString NameOf(const std::string& file) {
   return Utf8(testrun::Utf8Of(testrun::PathOf(file).filename()));
+}
+
+// A test file is written only in its own place: a link would carry the text to the file it
+// points to (anywhere on the disk), and a FIFO or a folder is no test's file.
+void CheckMayWrite(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(testrun::PathOf(file), ec);
+  if (std::filesystem::is_symlink(status)) {
+    throw platform::FileError("файл " + testrun::Utf8Of(testrun::PathOf(file).filename()) +
+                              " — ссылка на другой файл, Velmor её не меняет");
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw platform::FileError("под именем " + testrun::Utf8Of(testrun::PathOf(file).filename()) +
+                              " лежит не обычный файл (папка, канал или устройство)");
+  }
 }
 
 }  // namespace
@@ -382,36 +400,49 @@ void TestsPanel::RowChanged() {
   LoadCurrent();
 }
 
-void TestsPanel::ShowPreview(bool input, const TestPreview& preview) {
+void TestsPanel::ShowPreview(bool input, const TestPreview& preview, const QString& locked) {
   QPlainTextEdit* edit = input ? input_ : expected_;
   QLabel* note = input ? inputCutNote_ : expectedCutNote_;
   QPushButton* showAll = input ? inputShowAll_ : expectedShowAll_;
   (input ? inputCut_ : expectedCut_) = !preview.complete;
-  edit->setPlainText(Utf8(preview.text));
-  if (!preview.complete) {
+  (input ? inputLocked_ : expectedLocked_) = !locked.isEmpty();
+  const QString text = Utf8(preview.text);
+  (input ? loadedInput_ : loadedExpected_) = text;
+  edit->setPlainText(text);
+  if (!locked.isEmpty()) {
+    note->setText(locked + QStringLiteral("; не изменяется"));
+  } else if (!preview.complete) {
     note->setText(QStringLiteral("показано начало: %1 из %2")
                       .arg(Utf8(SizeText(kPreviewBytes)), Utf8(SizeText(preview.size))));
   }
-  note->setVisible(!preview.complete);
-  showAll->setVisible(!preview.complete);
+  note->setVisible(!locked.isEmpty() || !preview.complete);
+  showAll->setVisible(locked.isEmpty() && !preview.complete);
 }
 
 void TestsPanel::LoadCurrent() {
   const int index = list_->currentRow();
   loading_ = true;
-  inputCut_ = expectedCut_ = false;
-  TestPreview inputText;
-  TestPreview expectedText;
+  TestPreview previews[2];
+  QString locked[2];
   if (index >= 0 && index < static_cast<int>(tests_.size())) {
     shownIndex_ = index;
-    // Each file on its own: one that cannot be read leaves the other shown.
-    Try([&] { inputText = ReadTestPreview(tests_[static_cast<std::size_t>(index)].input); });
-    Try([&] { expectedText = ReadTestPreview(tests_[static_cast<std::size_t>(index)].expected); });
+    // Each file on its own: one that cannot be read leaves the other shown. One that cannot
+    // be read, or is a link or no regular file, is not edited: its text would replace it unseen.
+    for (int side = 0; side < 2; ++side) {
+      const bool input = side == 0;
+      const testrun::TestFiles& test = tests_[static_cast<std::size_t>(index)];
+      try {
+        CheckMayWrite(FileOf(index, input));
+        previews[side] = ReadTestPreview(input ? test.input : test.expected);
+      } catch (const std::exception& error) {
+        locked[side] = Utf8(error.what());
+      }
+    }
   } else {
     shownIndex_ = -1;
   }
-  ShowPreview(true, inputText);
-  ShowPreview(false, expectedText);
+  ShowPreview(true, previews[0], locked[0]);
+  ShowPreview(false, previews[1], locked[1]);
   loading_ = false;
   inputDirty_ = expectedDirty_ = false;
   ShowCurrentResult();
@@ -421,7 +452,7 @@ void TestsPanel::LoadCurrent() {
 void TestsPanel::ShowWholeInput() {
   if (shownIndex_ < 0 || !inputCut_) return;
   loading_ = true;
-  ShowPreview(true, ReadTestPreview(FileOf(shownIndex_, true), platform::kMaxReadBytes));
+  ShowPreview(true, ReadTestPreview(FileOf(shownIndex_, true), platform::kMaxReadBytes), {});
   loading_ = false;
   UpdateButtons();
 }
@@ -429,7 +460,7 @@ void TestsPanel::ShowWholeInput() {
 void TestsPanel::ShowWholeExpected() {
   if (shownIndex_ < 0 || !expectedCut_) return;
   loading_ = true;
-  ShowPreview(false, ReadTestPreview(FileOf(shownIndex_, false), platform::kMaxReadBytes));
+  ShowPreview(false, ReadTestPreview(FileOf(shownIndex_, false), platform::kMaxReadBytes), {});
   loading_ = false;
   ShowCurrentResult();
   UpdateButtons();
@@ -459,8 +490,14 @@ bool TestsPanel::Flush() {
   for (const auto& [dirty, edit] : sides) {
     if (!*dirty) continue;
     const bool input = edit == input_;
+    // Typed and taken back (Ctrl+Z): the file already holds this text.
+    if (edit->toPlainText() == (input ? loadedInput_ : loadedExpected_)) {
+      *dirty = false;
+      continue;
+    }
     const std::string file = FileOf(shownIndex_, input);
     try {
+      CheckMayWrite(file);
       platform::CreateFolders(folder_->Dir());
       platform::WriteWholeFile(file, testrun::TestFileBytes(edit->toPlainText().toStdString()));
     } catch (const std::exception& error) {
@@ -471,6 +508,7 @@ bool TestsPanel::Flush() {
       return false;
     }
     *dirty = false;
+    (input ? loadedInput_ : loadedExpected_) = edit->toPlainText();
     testrun::TestFiles& test = tests_[static_cast<std::size_t>(shownIndex_)];
     (input ? test.input : test.expected) = file;
   }
@@ -572,19 +610,25 @@ void TestsPanel::SaveOutputAsExpected() {
   const testrun::TestResult* result = ResultOf(index);
   if (!folder_ || running_ || result == nullptr || !Flush()) return;
   const std::string file = FileOf(index, false);
-  const platform::FileProbe probe = platform::ProbeFile(file);
-  if (probe.kind == platform::FileProbe::Kind::Regular && probe.size > 0 &&
-      !Ui().ConfirmOverwrite(this, Utf8(file))) {
+  try {
+    CheckMayWrite(file);
+    const platform::FileProbe probe = platform::ProbeFile(file);
+    if (probe.kind == platform::FileProbe::Kind::Regular && probe.size > 0 &&
+        !Ui().ConfirmOverwrite(this, Utf8(file))) {
+      return;
+    }
+    // The output as the program wrote it, its line ends and its last line
+    // included, so that even "точно" then finds it equal; only the code page is
+    // the file's (the program's CP866).
+    platform::CreateFolders(folder_->Dir());
+    platform::WriteWholeFile(file, EncodeCp866(result->output));
+  } catch (const std::exception& error) {
+    ShowProblem(QStringLiteral("Вывод не сохранён как ожидаемый: %1").arg(Utf8(error.what())));
     return;
   }
-  // The output as the program wrote it, its line ends and its last line
-  // included, so that even "точно" then finds it equal; only the code page is
-  // the file's (the program's CP866).
-  platform::CreateFolders(folder_->Dir());
-  platform::WriteWholeFile(file, EncodeCp866(result->output));
   tests_[static_cast<std::size_t>(index)].expected = file;
   loading_ = true;
-  ShowPreview(false, ReadTestPreview(file));
+  ShowPreview(false, ReadTestPreview(file), {});
   loading_ = false;
   expectedDirty_ = false;
   results_[static_cast<std::size_t>(index)].reset();
@@ -782,8 +826,8 @@ void TestsPanel::UpdateButtons() {
   up_->setEnabled(editable && haveTest && CurrentTest() > 0);
   down_->setEnabled(editable && haveTest && CurrentTest() + 1 < TestCount());
   // Only the beginning of a large file is shown: written back, it would cut the file.
-  input_->setReadOnly(!editable || !haveTest || inputCut_);
-  expected_->setReadOnly(!editable || !haveTest || expectedCut_);
+  input_->setReadOnly(!editable || !haveTest || inputCut_ || inputLocked_);
+  expected_->setReadOnly(!editable || !haveTest || expectedCut_ || expectedLocked_);
   runButton_->setEnabled(!running_ && TestCount() > 0);
   stop_->setEnabled(running_);
   if (running_) resultView_->SaveAsExpectedButton()->setEnabled(false);

@@ -94,6 +94,10 @@ class TestsPanel : public QWidget {
   // file; ShowWhole reads the rest ("показать всё").
   bool InputCut() const { return inputCut_; }
   bool ExpectedCut() const { return expectedCut_; }
+  // Whether the file of the input or the expected output is kept from editing (a link,
+  // a FIFO, a file that could not be read); the note beside its caption says why.
+  bool InputLocked() const { return inputLocked_; }
+  bool ExpectedLocked() const { return expectedLocked_; }
   void ShowWholeInput();
   void ShowWholeExpected();
   // The link that names the tests' folder: a click opens it through `open`
@@ -122,7 +126,8 @@ class TestsPanel : public QWidget {
   void ShowSummary(const QString& text, bool failed, bool coloured = true);
   void SettingsEdited();
   void SaveSettingsIfTests();
-  void ShowPreview(bool input, const TestPreview& preview);
+  // Fills an editor; `locked` (empty: none) says why its file is not edited.
+  void ShowPreview(bool input, const TestPreview& preview, const QString& locked);
   // The name of the test's input or expected file, the one it would get when it has none.
   std::string FileOf(int index, bool input) const;
   // Runs a command of the panel: a problem it raises is told in the panel.
@@ -141,6 +146,10 @@ class TestsPanel : public QWidget {
   bool expectedDirty_ = false;   // the same for the expected output
   bool inputCut_ = false;        // the input editor shows the file's beginning only
   bool expectedCut_ = false;
+  bool inputLocked_ = false;     // the input's file is not edited (a link, unreadable, ...)
+  bool expectedLocked_ = false;
+  QString loadedInput_;          // the texts as the files gave them, or as last written
+  QString loadedExpected_;
   bool loading_ = false;         // the editors are being filled from the files
   bool running_ = false;
   int run_ = 0;                  // the number of the last run started
