@@ -684,6 +684,17 @@ void TestsPanel::FinishRun(int run) {
   QString summary = QString::fromUtf8(testrun::Summary(done));
   if (stopped) summary += QStringLiteral(". Проверка остановлена");
   ShowSummary(summary, !allPassed);
+  // The folder changed under the run (deleted, files renamed by hand): the verdicts stay
+  // shown, and the panel says that the files are no longer those.
+  std::vector<testrun::TestFiles> now;
+  Try([&] { now = Tests(); });
+  if (now != tests_) {
+    ShowProblem(now.empty()
+                    ? QStringLiteral("Папка тестов %1 пропала во время проверки.")
+                          .arg(NameOf(runFolder_))
+                    : QStringLiteral("Файлы тестов изменились во время проверки: список "
+                                     "обновится при следующей проверке."));
+  }
   // The first failed test is the one a pupil looks at, unless it is a large one:
   // the pupil's choice then stays, and the row's colour points at it.
   for (int i = 0; i < static_cast<int>(results_.size()); ++i) {

@@ -604,6 +604,29 @@ TEST_F(TestsPanelTest, AFailedWriteKeepsTheTypedTextAndSaysSoInThePanel) {
   EXPECT_EQ(panel_->CurrentTest(), 1);
 }
 
+// The tests' folder deleted during a check: told in the panel, never in the error report; an
+// edit afterwards makes the folder again rather than failing.
+TEST_F(TestsPanelTest, AFolderDeletedDuringARunIsToldInThePanel) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("loop"), QStringLiteral(""));
+  AddTest(QStringLiteral("2 2"), QStringLiteral("4"));
+  panel_->findChild<QDoubleSpinBox*>(QStringLiteral("TestTimeLimit"))->setValue(60);
+  form.Action(QStringLiteral("MenuItemRunTests"))->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(form.TestsRunning(), 30000);
+  fs::remove_all(TestsDir());
+  form.StopTests();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.TestsRunning(), 10000);
+  EXPECT_TRUE(panel_->ProblemText().contains(QStringLiteral("пропала во время проверки")))
+      << panel_->ProblemText().toStdString();
+  panel_->SetCurrentTest(0);
+  panel_->SetCurrentTest(1);
+  EXPECT_TRUE(panel_->ExpectedEdit()->toPlainText().isEmpty());
+  Type(panel_->ExpectedEdit(), QStringLiteral("4"));
+  EXPECT_TRUE(panel_->Flush());
+  EXPECT_TRUE(BytesEqual("4\r\n", TestFile("02.out")));
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
 // A 2 MB input of 100,000 lines shows its beginning at once, with its size; "Показать всё" reads
 // it whole. After a check the panel stays on the pupil's test rather than loading the large one.
 TEST_F(TestsPanelTest, ALargeTestShowsItsBeginningAndTheRestOnRequest) {
