@@ -2,7 +2,9 @@
 #include "forms/testing/test_preview.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "buildtools/source_encoding.h"
 #include "platform/errors.h"
@@ -99,6 +101,20 @@ TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine,
   }
   region.text = WithoutCarriageReturns(DecodeSourceFile(bytes).text);
   return region;
+}
+
+void CheckTestFileWritable(const std::string& file) {
+  std::error_code ec;
+  const std::filesystem::file_status status =
+      std::filesystem::symlink_status(testrun::PathOf(file), ec);
+  if (std::filesystem::is_symlink(status)) {
+    throw platform::FileError("файл " + testrun::Utf8Of(testrun::PathOf(file).filename()) +
+                              " — ссылка на другой файл, Velmor её не меняет");
+  }
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw platform::FileError("под именем " + testrun::Utf8Of(testrun::PathOf(file).filename()) +
+                              " лежит не обычный файл (папка, канал или устройство)");
+  }
 }
 
 std::string SizeText(std::uint64_t bytes) {

@@ -32,3 +32,8 @@ std::string SizeText(std::uint64_t bytes);
 // whole. Errors as ReadTestPreview.
 TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine,
                            std::uint64_t limit = kPreviewBytes);
+
+// Throws platform::FileError (a Russian reason) unless `file` may be written as a test's file:
+// missing, or a regular file that is no symbolic link. A link would carry the text to the file
+// it points to, anywhere on the disk, and a FIFO or a folder is no test's file.
+void CheckTestFileWritable(const std::string& file);
