@@ -1,6 +1,6 @@
-// Selecting a large test in the shown "Тесты" panel: a 2 MB, 100,000-line input and expected output,
-// before a check and with a wrong answer of the same size beside it; the window's whole repaint
-// included.
+// Selecting a large test in the shown "Тесты" panel: a 2 MB, 100,000-line input and expected
+// output, before a check and with a wrong answer of the same size beside it; the window's whole
+// repaint included.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -17,7 +17,8 @@ void ElidedLabel::SetFullText(const QString& text) {
 
 QSize ElidedLabel::minimumSizeHint() const {
   // Room for a few letters and the ellipsis, whatever the text.
-  return {fontMetrics().horizontalAdvance(QStringLiteral("Пройдено…")), QLabel::minimumSizeHint().height()};
+  return {fontMetrics().horizontalAdvance(QStringLiteral("Пройдено…")),
+          QLabel::minimumSizeHint().height()};
 }
 
 QSize ElidedLabel::sizeHint() const {

@@ -69,8 +69,7 @@ TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
   return preview;
 }
 
-TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine,
-                           std::uint64_t limit) {
+TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine, std::uint64_t limit) {
   if (firstLine == 0) return ReadTestPreview(file, limit);
   TestPreview region = ReadTestPreview(file, 0);  // the checks on the name, nothing read
   if (region.missing) return region;

@@ -7,10 +7,10 @@
 
 // What the panel shows of one test file.
 struct TestPreview {
-  std::string text;         // UTF-8 with LF line ends, decoded as a source file is
-  std::uint64_t size = 0;   // the file's size in bytes
-  bool complete = true;     // `text` is the whole file
-  bool missing = false;     // there is no such file (a test without its answer)
+  std::string text;        // UTF-8 with LF line ends, decoded as a source file is
+  std::uint64_t size = 0;  // the file's size in bytes
+  bool complete = true;    // `text` is the whole file
+  bool missing = false;    // there is no such file (a test without its answer)
 };
 
 // The bytes read for a preview: enough for any hand-made test, little enough to show at once.

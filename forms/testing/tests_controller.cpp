@@ -1,4 +1,5 @@
-// The run of a program on its tests, kept to the tests it was started on, and the panel that shows it.
+// The run of a program on its tests, kept to the tests it was started on, and the panel that shows
+// it.
 #include "forms/testing/tests_controller.h"
 
 #include <exception>

@@ -63,8 +63,8 @@ class TestsController : public QObject {
  private:
   TestsHost host_;
   TestsPanel* panel_ = nullptr;
-  TestRunJob* job_ = nullptr;                // the run going on, a child of this
-  bool quietEnd_ = false;                    // the run ends because its tests are gone from view
-  QString shownSummary_;                     // the summary this put into the status bar
-  testrun::ConsoleInputFile consoleInput_;   // the input of the last test run in a console
+  TestRunJob* job_ = nullptr;               // the run going on, a child of this
+  bool quietEnd_ = false;                   // the run ends because its tests are gone from view
+  QString shownSummary_;                    // the summary this put into the status bar
+  testrun::ConsoleInputFile consoleInput_;  // the input of the last test run in a console
 };

@@ -127,8 +127,7 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   folderLink_ = new QLabel(this);
   folderLink_->setObjectName(QStringLiteral("TestsFolderLink"));
   folderLink_->setTextFormat(Qt::RichText);
-  folderLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                       Qt::LinksAccessibleByKeyboard);
+  folderLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   folderLink_->setToolTip(QStringLiteral("Открыть папку, в которой хранятся тесты"));
   resultLine->addWidget(folderLink_);
   layout->addLayout(resultLine);
@@ -202,7 +201,8 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   connect(list_, &QListWidget::currentRowChanged, this, [this](int) { RowChanged(); });
   connect(input_, &QPlainTextEdit::textChanged, this, [this] { EditorsChanged(true); });
   connect(expected_, &QPlainTextEdit::textChanged, this, [this] { EditorsChanged(false); });
-  connect(inputShowAll_, &QPushButton::clicked, this, [this] { Try([this] { ShowWholeInput(); }); });
+  connect(inputShowAll_, &QPushButton::clicked, this,
+          [this] { Try([this] { ShowWholeInput(); }); });
   connect(expectedShowAll_, &QPushButton::clicked, this,
           [this] { Try([this] { ShowWholeExpected(); }); });
   connect(resultView_, &TestResultView::SaveAsExpectedClicked, this,
@@ -327,9 +327,9 @@ std::string TestsPanel::FileOf(int index, bool input) const {
   const testrun::TestFiles& test = tests_.at(static_cast<std::size_t>(index));
   const std::string& file = input ? test.input : test.expected;
   if (!file.empty()) return file;
-  return testrun::Utf8Of(testrun::PathOf(folder_->Dir()) /
-                         testrun::PathOf(testrun::TestFolder::NumberName(test.number) +
-                                         (input ? ".in" : ".out")));
+  return testrun::Utf8Of(
+      testrun::PathOf(folder_->Dir()) /
+      testrun::PathOf(testrun::TestFolder::NumberName(test.number) + (input ? ".in" : ".out")));
 }
 
 void TestsPanel::Reload(int select) {

@@ -141,19 +141,19 @@ class TestsPanel : public QWidget {
   std::vector<testrun::TestFiles> tests_;  // the rows, as listed at the last reload
   testrun::TestSettings settings_;
   std::vector<std::optional<testrun::TestResult>> results_;
-  int shownIndex_ = -1;          // the test in the editors
-  bool inputDirty_ = false;      // the input editor holds text not yet written
-  bool expectedDirty_ = false;   // the same for the expected output
-  bool inputCut_ = false;        // the input editor shows the file's beginning only
+  int shownIndex_ = -1;         // the test in the editors
+  bool inputDirty_ = false;     // the input editor holds text not yet written
+  bool expectedDirty_ = false;  // the same for the expected output
+  bool inputCut_ = false;       // the input editor shows the file's beginning only
   bool expectedCut_ = false;
-  bool inputLocked_ = false;     // the input's file is not edited (a link, unreadable, ...)
+  bool inputLocked_ = false;  // the input's file is not edited (a link, unreadable, ...)
   bool expectedLocked_ = false;
-  QString loadedInput_;          // the texts as the files gave them, or as last written
+  QString loadedInput_;  // the texts as the files gave them, or as last written
   QString loadedExpected_;
-  bool loading_ = false;         // the editors are being filled from the files
+  bool loading_ = false;  // the editors are being filled from the files
   bool running_ = false;
-  int run_ = 0;                  // the number of the last run started
-  std::string runFolder_;        // the folder of that run's tests
+  int run_ = 0;            // the number of the last run started
+  std::string runFolder_;  // the folder of that run's tests
   QString summary_;
   bool summaryFailed_ = false;
   bool summaryColoured_ = false;

@@ -114,11 +114,11 @@ void TestsPanel::FinishRun(int run) {
   std::vector<testrun::TestFiles> now;
   Try([&] { now = Tests(); });
   if (now != tests_) {
-    ShowProblem(now.empty()
-                    ? QStringLiteral("Папка тестов %1 пропала во время проверки.")
-                          .arg(NameOf(runFolder_))
-                    : QStringLiteral("Файлы тестов изменились во время проверки: список "
-                                     "обновится при следующей проверке."));
+    ShowProblem(
+        now.empty()
+            ? QStringLiteral("Папка тестов %1 пропала во время проверки.").arg(NameOf(runFolder_))
+            : QStringLiteral("Файлы тестов изменились во время проверки: список "
+                             "обновится при следующей проверке."));
   }
   // The first failed test is the one a pupil looks at, unless it is a large one:
   // the pupil's choice then stays, and the row's colour points at it.
@@ -175,8 +175,8 @@ void TestsPanel::UpdateFolderLink() {
     return;
   }
   const QString name = NameOf(folder_->Dir());
-  folderLink_->setText(QStringLiteral("Тесты в папке <a href=\"folder\">%1</a>")
-                           .arg(name.toHtmlEscaped()));
+  folderLink_->setText(
+      QStringLiteral("Тесты в папке <a href=\"folder\">%1</a>").arg(name.toHtmlEscaped()));
   folderLink_->setToolTip(Utf8(folder_->Dir()));
   folderLink_->show();
 }

@@ -29,9 +29,9 @@
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"
+#include "forms/services/hold_option.h"
 #include "forms/testing/test_colours.h"
 #include "forms/testing/test_result_view.h"
-#include "forms/services/hold_option.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
 #include "tests/support/zip_writer.h"
@@ -475,7 +475,7 @@ TEST_F(TestsPanelTest, AVerdictOfAnotherRunOrFolderIsDropped) {
   const int first = panel_->StartRun(tests);
   panel_->FinishRun(first);
   const int second = panel_->StartRun(tests);
-  panel_->ShowResult(first, tests[0], accepted);   // the run before
+  panel_->ShowResult(first, tests[0], accepted);  // the run before
   testrun::TestFiles elsewhere = tests[1];
   elsewhere.input += "-elsewhere";
   panel_->ShowResult(second, elsewhere, accepted);  // no test of this folder
@@ -719,7 +719,8 @@ TEST_F(TestsPanelTest, TheResultLineFitsASmallScreenAndNamesTheFolder) {
 
   const QLabel* link = panel_->FolderLink();
   EXPECT_TRUE(link->isVisibleTo(panel_));
-  EXPECT_TRUE(link->text().contains(QStringLiteral("задача 1_tests"))) << link->text().toStdString();
+  EXPECT_TRUE(link->text().contains(QStringLiteral("задача 1_tests")))
+      << link->text().toStdString();
   QString opened;
   panel_->SetFolderOpener([&](const QString& dir) { opened = dir; });
   emit const_cast<QLabel*>(link)->linkActivated(QStringLiteral("folder"));
@@ -744,7 +745,10 @@ TEST_F(TestsPanelTest, AThemeSwitchRecoloursEveryRow) {
   AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
   RunAndWait();
   const auto rowColour = [this](int row) {
-    return panel_->findChild<QListWidget*>(QStringLiteral("TestList"))->item(row)->foreground().color();
+    return panel_->findChild<QListWidget*>(QStringLiteral("TestList"))
+        ->item(row)
+        ->foreground()
+        .color();
   };
   for (int i = 0; i < 2; ++i) {
     form.MenuItemDarkThemeClick();
