@@ -258,7 +258,9 @@ void TestsPanel::SetTextFont(const QFont& font) {
 
 void TestsPanel::SetSource(const std::string& sourceFile) {
   if (folder_ && sourceFile == source_) return;
-  Flush();
+  // Another file's tests take the editors: an edit that could not be written is lost,
+  // and the panel keeps saying so rather than letting it go unnoticed.
+  const QString lost = Flush() ? QString() : ProblemText();
   // Whatever the run of the tests before still brings is not about these.
   running_ = false;
   ++run_;
@@ -273,6 +275,10 @@ void TestsPanel::SetSource(const std::string& sourceFile) {
   SetSettings(settings_);
   ShowSummary({}, false, false);
   Reload(0);
+  if (!lost.isEmpty()) {
+    ShowProblem(lost.left(lost.indexOf(QStringLiteral(". Набранный текст"))) +
+                QStringLiteral(". Правка теста прежнего файла не сохранена."));
+  }
 }
 
 void TestsPanel::SetSettings(const testrun::TestSettings& settings) {

@@ -602,6 +602,15 @@ TEST_F(TestsPanelTest, AFailedWriteKeepsTheTypedTextAndSaysSoInThePanel) {
   EXPECT_TRUE(panel_->ProblemText().isEmpty());
   panel_->SetCurrentTest(1);
   EXPECT_EQ(panel_->CurrentTest(), 1);
+
+  // Another file's tests shown over an edit that cannot be written: the panel says it is lost.
+  fs::rename(dir, kept);
+  WriteBytes(dir, "not a folder");
+  Type(panel_->InputEdit(), QStringLiteral("7"));
+  panel_->SetSource(InSources("другая.c"));
+  EXPECT_TRUE(panel_->ProblemText().contains(QStringLiteral("прежнего файла не сохранена")))
+      << panel_->ProblemText().toStdString();
+  EXPECT_TRUE(ui_.errorReports.empty());
 }
 
 // The tests' folder deleted during a check: told in the panel, never in the error report; an
