@@ -1,7 +1,6 @@
 // Reading the first part of a test file and decoding it as the editor decodes a source.
 #include "forms/testing/test_preview.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -117,17 +116,10 @@ void CheckTestFileWritable(const std::string& file) {
 }
 
 std::string SizeText(std::uint64_t bytes) {
-  char text[32];
-  if (bytes < 1024) {
-    std::snprintf(text, sizeof text, "%llu байт", static_cast<unsigned long long>(bytes));
-  } else if (bytes < 1024 * 1024) {
-    std::snprintf(text, sizeof text, "%llu КБ", static_cast<unsigned long long>(bytes / 1024));
-  } else {
-    std::snprintf(text, sizeof text, "%.1f МБ", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  }
-  std::string out = text;
-  for (char& c : out) {
-    if (c == '.') c = ',';
-  }
-  return out;
+  constexpr std::uint64_t kKb = 1024;
+  constexpr std::uint64_t kMb = kKb * kKb;
+  if (bytes < kKb) return std::to_string(bytes) + " байт";
+  if (bytes < kMb) return std::to_string(bytes / kKb) + " КБ";
+  const std::uint64_t tenths = (bytes * 10 + kMb / 2) / kMb;
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " МБ";
 }
