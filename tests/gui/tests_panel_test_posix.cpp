@@ -1,9 +1,11 @@
 // The "Тесты" panel over a teacher's folder holding a link and a FIFO: shown without waiting,
 // never written through, and the refusal told in the panel.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
@@ -72,6 +74,42 @@ TEST_F(TestsPanelFilesTest, ALinkOrAFifoAmongTheTestsIsNeverWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink(dir / "01.out"));
   EXPECT_TRUE(fs::is_fifo(dir / "02.out"));
   EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+// A tests folder that cannot be written: "Добавить" and an edit are refused in the panel, never
+// through the error report (whose "Прервать" quits). An ordinary user gets a read-only folder;
+// root, whom modes do not bind, a file in the folder's place.
+TEST_F(TestsPanelFilesTest, AReadOnlyTestsFolderIsToldInThePanel) {
+  const std::string source = InSources("задача.c");
+  WriteBytes(fs::u8path(source), "int main(void) { return 0; }\r\n");
+  const fs::path dir = fs::u8path(InSources("задача_tests"));
+  fs::create_directories(dir);
+  WriteBytes(dir / "01.in", "1 1\r\n");
+  WriteBytes(dir / "01.out", "2\r\n");
+  TForm1& form = Start({source});
+  form.MenuItemTestsClick();
+  TestsPanel* panel = form.TestsPanel1;
+  ASSERT_EQ(panel->TestCount(), 1);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    fs::remove_all(dir);
+    WriteBytes(dir, "not a folder");
+  } else {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  panel->findChild<QPushButton*>(QStringLiteral("AddTestButton"))->click();
+  EXPECT_FALSE(panel->ProblemText().isEmpty());
+  EXPECT_EQ(panel->TestCount(), 1);
+  panel->InputEdit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(panel->InputEdit(), QStringLiteral("5"));
+  EXPECT_FALSE(panel->Flush());
+  EXPECT_TRUE(panel->ProblemText().contains(QStringLiteral("Тест 1 не записан")))
+      << panel->ProblemText().toStdString();
+  EXPECT_TRUE(ui_.errorReports.empty());
+  if (!root) {
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_TRUE(BytesEqual("1 1\r\n", ReadBytes(dir / "01.in")));
+  }
 }
 
 }  // namespace
