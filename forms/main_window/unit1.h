@@ -13,7 +13,6 @@
 #include "forms/services/file_watch.h"
 #include "platform/captured_process.h"
 #include "platform/child_process.h"
-#include "testrun/console_input_file.h"
 
 class DebugPanels;
 class EditorComponent;
@@ -32,7 +31,8 @@ class QStatusBar;
 class QToolButton;
 class RecoveryKeeper;
 class QTabWidget;
-class TestRunJob;
+class TestsController;
+struct TestsHost;
 class TestsPanel;
 class ViewZoom;
 struct BuildControls;
@@ -121,6 +121,8 @@ class TForm1 : public QMainWindow {
   // Whether a test run goes on; StopTests ends it (false when none ran).
   bool TestsRunning() const;
   bool StopTests();
+  // Ends a test run before this returns: for what replaces the program under test (a build).
+  void StopTestsAndWait();
   // --- editor aids
   void MenuItem44Click();
   void MenuItem47Click();
@@ -214,6 +216,7 @@ class TForm1 : public QMainWindow {
   MessagePanel* MessagePanel1 = nullptr;  // "Сообщения компилятора"
   QTabWidget* BottomTabs = nullptr;       // "Сообщения" and "Тесты" under the editor
   TestsPanel* TestsPanel1 = nullptr;      // "Тесты"
+  TestsController* Tests = nullptr;       // the tests' panel and their run
   // The font size of the editor and the panels. A new panel follows it with Zoom->Attach(panel).
   ViewZoom* Zoom = nullptr;
 
@@ -327,9 +330,8 @@ class TForm1 : public QMainWindow {
   void InstallTestsPanel();
   void ShowBottomTab(int tab);
   std::string ProgramFileOf(int cut) const;
-  void RunTestInConsole(int index);
-  TestRunJob* testJob_ = nullptr;           // the run going on, a child of the window
-  testrun::ConsoleInputFile consoleInput_;  // the input of the last test run in a console
+  // What the tests' controller asks of the window: its build, its program, its status bar.
+  TestsHost TestsHostOfWindow();
   // The debugger (unit1_debug.cpp).
   struct DebugState;
   DebugState* debug_ = nullptr;  // owned; deleted in the destructor (unit1_debug.cpp)

@@ -83,6 +83,9 @@ BuildControls TForm1::Controls() {
 // stop command, the panel's close button, closing the window); typing and
 // clicks are swallowed, never replayed into the text once the build is over.
 buildtools::BuildOutcome TForm1::RunStoppableBuild(const std::vector<buildtools::ToolStep>& steps) {
+  // Every build (F9, F6, Ctrl+F9) writes the program a check on the tests may be running: the
+  // check ends first, or its verdicts would be about two programs.
+  StopTestsAndWait();
   buildStop_.Reset();
   const auto stop = [this] { MenuItemStopBuildClick(); };
   const QMetaObject::Connection closed = connect(MessagePanel1, &MessagePanel::Closed, this, stop);

@@ -18,10 +18,10 @@
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
-#include "forms/panels/tests_panel.h"
+#include "forms/testing/tests_controller.h"
+#include "forms/testing/tests_panel.h"
 #include "forms/services/command_runner.h"
 #include "forms/services/hold_option.h"
-#include "forms/services/test_run_job.h"
 #include "platform/os_values.h"
 #include "platform/path_rules.h"
 
@@ -74,7 +74,8 @@ void TForm1::InstallTestsPanel() {
   messagesLayout->addWidget(MessagePanel1);  // takes it out of the splitter
   messagesLayout->addStretch(0);
   BottomTabs->addTab(messagesPage, QStringLiteral("Сообщения"));
-  TestsPanel1 = new TestsPanel(BottomTabs);
+  Tests = new TestsController(TestsHostOfWindow(), BottomTabs, this);
+  TestsPanel1 = Tests->Panel();
   TestsPanel1->SetTextFont(MessagePanel1->List()->font());
   BottomTabs->addTab(TestsPanel1, QStringLiteral("Тесты"));
   auto* close = new QToolButton(BottomTabs);
@@ -104,17 +105,11 @@ void TForm1::InstallTestsPanel() {
     if (tab >= 0) RememberTab(tab);
   });
   connect(BottomTabs, &QTabWidget::currentChanged, this, [this](int tab) {
-    if (tab == kTestsTab)
-      RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); });
+    if (tab == kTestsTab) RunGuarded(this, [this] { Tests->FollowSource(); });
   });
   // The caption follows the current file: so do the tests shown.
   connect(this, &QWidget::windowTitleChanged, this,
-          [this] { RunGuarded(this, [this] { TestsPanel1->SetSource(AppState.CurrentFile); }); });
-  connect(TestsPanel1, &TestsPanel::RunRequested, this,
-          [this] { RunGuarded(this, [this] { MenuItemRunTestsClick(); }); });
-  connect(TestsPanel1, &TestsPanel::StopRequested, this, [this] { StopTests(); });
-  connect(TestsPanel1, &TestsPanel::RunInConsoleRequested, this,
-          [this](int index) { RunGuarded(this, [this, index] { RunTestInConsole(index); }); });
+          [this] { RunGuarded(this, [this] { Tests->FollowSource(); }); });
 
   if (RememberedTab() == kTestsTab) {
     BottomTabs->setCurrentIndex(kTestsTab);
@@ -131,17 +126,15 @@ void TForm1::ShowBottomTab(int tab) {
 
 void TForm1::MenuItemTestsClick() {
   ShowBottomTab(kTestsTab);
-  TestsPanel1->SetSource(AppState.CurrentFile);
+  Tests->FollowSource();
   TestsPanel1->setFocus();
 }
 
-bool TForm1::TestsRunning() const { return testJob_ != nullptr; }
+bool TForm1::TestsRunning() const { return Tests->Running(); }
 
-bool TForm1::StopTests() {
-  if (testJob_ == nullptr) return false;
-  testJob_->Stop();
-  return true;
-}
+bool TForm1::StopTests() { return Tests->Stop(); }
+
+void TForm1::StopTestsAndWait() { Tests->StopAndWait(); }
 
 std::string TForm1::ProgramFileOf(int cut) const {
   const auto& os = platform::NativeValues();
@@ -151,55 +144,35 @@ std::string TForm1::ProgramFileOf(int cut) const {
   return dir.empty() ? program : dir + os.pathDelim + program;
 }
 
-void TForm1::MenuItemRunTestsClick() {
-  if (buildRunning_ || testJob_ != nullptr) return;
-  ShowBottomTab(kTestsTab);
-  if (RadioButton3->isChecked()) {
-    SetStatus("Заголовочный файл не проверяется на тестах: выберите C или C++.");
-    return;
-  }
-  if (AppState.CurrentFile.empty() && !EnsureSourceNamed()) return;
-  TestsPanel1->SetSource(AppState.CurrentFile);
-  TestsPanel1->Flush();
-  const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
-  if (tests.empty()) {
-    SetStatus("Тестов нет: добавьте их в панели «Тесты».");
-    return;
-  }
-  const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
-  if (!ProgramOnDiskFor(kind).exists || ProgramIsStale(CutOf(kind))) {
-    SpeedButton1Click();
-    if (!lastBuildSucceeded_) {
-      TestsPanel1->ShowNotBuilt();
-      return;
-    }
-    ShowBottomTab(kTestsTab);
-  }
-  TestsPanel1->StartRun(static_cast<int>(tests.size()));
-  SetStatus("Проверка на тестах...");
-  testJob_ = new TestRunJob(
-      ProgramFileOf(CutOf(kind)), tests, TestsPanel1->Settings(),
-      [this](const testrun::TestResult& result) { TestsPanel1->ShowResult(result); },
-      [this] {
-        testJob_->deleteLater();
-        testJob_ = nullptr;
-        TestsPanel1->FinishRun();
-        SetStatus(TestsPanel1->SummaryText().toStdString());
-      },
-      this);
-}
+void TForm1::MenuItemRunTestsClick() { Tests->RunAll(); }
 
-// The program starts as F5 starts it, reading the test's input as a check on the tests gives it.
-void TForm1::RunTestInConsole(int index) {
-  TestsPanel1->Flush();
-  const std::vector<testrun::TestFiles> tests = TestsPanel1->Tests();
-  if (index < 0 || index >= static_cast<int>(tests.size())) return;
-  if (RadioButton3->isChecked()) {
+TestsHost TForm1::TestsHostOfWindow() {
+  TestsHost host;
+  host.sourceFile = [] { return AppState.CurrentFile; };
+  host.showTab = [this] { ShowBottomTab(kTestsTab); };
+  host.mayCheck = [this] {
+    if (buildRunning_) return false;
+    if (RadioButton3->isChecked()) {
+      SetStatus("Заголовочный файл не проверяется на тестах: выберите C или C++.");
+      return false;
+    }
+    return !AppState.CurrentFile.empty() || EnsureSourceNamed();
+  };
+  host.buildProgram = [this]() -> std::optional<std::string> {
+    const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
+    if (!ProgramOnDiskFor(kind).exists || ProgramIsStale(CutOf(kind))) {
+      SpeedButton1Click();
+      if (!lastBuildSucceeded_) return std::nullopt;
+    }
+    return ProgramFileOf(CutOf(kind));
+  };
+  host.mayRun = [this] {
+    if (!RadioButton3->isChecked()) return true;
     SetStatus("Заголовочный файл не запускается: выберите C или C++.");
-    return;
-  }
-  const std::string input = consoleInput_.Write(tests[static_cast<std::size_t>(index)]);
-  if (!RunCheckedProgram(input)) return;  // the status bar says why, as for F5
-  SetStatus("Программа запущена с вводом теста " +
-            std::to_string(tests[static_cast<std::size_t>(index)].number) + ".");
+    return false;
+  };
+  host.runWithInput = [this](const std::string& input) { return RunCheckedProgram(input); };
+  host.setStatus = [this](const std::string& text) { SetStatus(text); };
+  host.statusText = [this] { return StatusBarText(); };
+  return host;
 }

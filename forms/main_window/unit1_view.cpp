@@ -18,7 +18,7 @@
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"
 #include "forms/services/command_runner.h"
-#include "forms/panels/tests_panel.h"
+#include "forms/testing/tests_panel.h"
 #include "forms/services/view_zoom.h"
 #include "resources/icons.h"
 

@@ -1,6 +1,6 @@
 // The "Тесты" panel in the real window: tests edited in place and stored beside the source, Ctrl+F5
 // building and checking a real program, the verdicts, saving an output as expected, and import.
-#include "forms/panels/tests_panel.h"
+#include "forms/testing/tests_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <algorithm>
 #include <filesystem>
 
@@ -26,8 +28,10 @@
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
 #include "forms/panels/message_panel.h"
-#include "forms/panels/test_result_view.h"
+#include "forms/services/app_theme.h"
 #include "forms/services/hold_option.h"
+#include "forms/testing/test_colours.h"
+#include "forms/testing/test_result_view.h"
 #include "platform/os_values.h"
 #include "tests/gui/main_window_fixture.h"
 #include "tests/support/zip_writer.h"
@@ -151,17 +155,38 @@ TEST_F(TestsPanelTest, ThreeTestsOneFailingShowTheSummaryAndTheFirstDifference) 
   EXPECT_TRUE(panel_->SummaryText().startsWith(QStringLiteral("Пройдено 2 из 3 тестов (")));
 }
 
-TEST_F(TestsPanelTest, SavingTheOutputAsExpectedMakesTheTestPass) {
+// The output is written as the program wrote it (no line end added), so that even "точно" then
+// finds it equal; a file that is not empty is replaced only when the teacher says so.
+TEST_F(TestsPanelTest, SavingTheOutputAsExpectedMakesTheTestPassEvenExactly) {
   StartWithSource();
   AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
+  panel_->findChild<QComboBox*>(QStringLiteral("TestCompareMode"))->setCurrentIndex(1);  // точно
   RunAndWait();
   ASSERT_EQ(panel_->ResultOf(0)->verdict, testrun::Verdict::WrongAnswer);
+  const std::string before = TestFile("01.out");
+
+  ui_.overwriteAnswer = false;
   panel_->ResultView()->SaveAsExpectedButton()->click();
-  EXPECT_TRUE(BytesEqual("2\r\n", TestFile("01.out")));
+  ASSERT_EQ(ui_.overwriteQuestions.size(), 1u);
+  EXPECT_TRUE(ui_.overwriteQuestions[0].endsWith(QStringLiteral("01.out")));
+  EXPECT_TRUE(BytesEqual(before, TestFile("01.out")));
+
+  ui_.overwriteAnswer = true;
+  panel_->ResultView()->SaveAsExpectedButton()->click();
+  EXPECT_TRUE(BytesEqual("2" + platform::NativeValues().scriptLineEnd, TestFile("01.out")));
   EXPECT_EQ(panel_->ExpectedEdit()->toPlainText(), QStringLiteral("2\n"));
   RunAndWait();
   EXPECT_TRUE(panel_->SummaryText().startsWith(QStringLiteral("Пройдено 1 из 1 теста (")))
       << panel_->SummaryText().toStdString();
+
+  // An empty expected file is no teacher's work: no question.
+  AddTest(QStringLiteral("2 2"), QString());
+  panel_->Flush();
+  RunAndWait();
+  panel_->SetCurrentTest(1);
+  panel_->ResultView()->SaveAsExpectedButton()->click();
+  EXPECT_EQ(ui_.overwriteQuestions.size(), 2u);
+  EXPECT_TRUE(BytesEqual("4" + platform::NativeValues().scriptLineEnd, TestFile("02.out")));
 }
 
 // The button runs the program as F5 does, held open, reading the test's input as the check gives
@@ -406,6 +431,341 @@ TEST_F(TestsPanelTest, TheChosenTabIsRememberedForTheNextStart) {
   EXPECT_EQ(form.BottomTabs->currentIndex(), 1);
   const QSettings settings(UserOptionsFile(), QSettings::IniFormat);
   EXPECT_EQ(settings.value(QStringLiteral("Panels/BottomTab")).toInt(), 1);
+}
+
+// During a run the tests' files stay as they are (no save of an output, no edit), and each
+// verdict lands on the row of its own test.
+TEST_F(TestsPanelTest, DuringARunNothingIsSavedOrEditedAndVerdictsKeepTheirRows) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
+  AddTest(QStringLiteral("loop"), QStringLiteral(""));
+  AddTest(QStringLiteral("2 2"), QStringLiteral("4"));
+  panel_->findChild<QDoubleSpinBox*>(QStringLiteral("TestTimeLimit"))->setValue(60);
+  panel_->Flush();
+  const std::string out1 = TestFile("01.out");
+  form.Action(QStringLiteral("MenuItemRunTests"))->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(panel_->ResultOf(0) != nullptr, 30000);
+  ASSERT_TRUE(form.TestsRunning());
+  panel_->SetCurrentTest(0);
+  EXPECT_FALSE(panel_->ResultView()->SaveAsExpectedButton()->isEnabled());
+  panel_->SaveOutputAsExpected();  // as if it were clicked anyway
+  EXPECT_TRUE(BytesEqual(out1, TestFile("01.out")));
+  EXPECT_TRUE(panel_->InputEdit()->isReadOnly());
+  EXPECT_TRUE(panel_->ExpectedEdit()->isReadOnly());
+  EXPECT_FALSE(panel_->findChild<QPushButton*>(QStringLiteral("ImportTestsButton"))->isEnabled());
+
+  form.StopTests();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.TestsRunning(), 10000);
+  EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Неверный ответ")));
+  EXPECT_TRUE(panel_->RowText(1).startsWith(QStringLiteral("Тест 2: Остановлено")));
+  EXPECT_EQ(panel_->RowText(2), QStringLiteral("Тест 3"));
+  EXPECT_TRUE(BytesEqual(out1, TestFile("01.out")));
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+// A verdict of a run that is not the panel's now (another file's tests, a later run) is dropped.
+TEST_F(TestsPanelTest, AVerdictOfAnotherRunOrFolderIsDropped) {
+  StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("2"));
+  AddTest(QStringLiteral("2 2"), QStringLiteral("4"));
+  panel_->Flush();
+  const std::vector<testrun::TestFiles> tests = panel_->Tests();
+  testrun::TestResult accepted;
+  accepted.verdict = testrun::Verdict::Accepted;
+  const int first = panel_->StartRun(tests);
+  panel_->FinishRun(first);
+  const int second = panel_->StartRun(tests);
+  panel_->ShowResult(first, tests[0], accepted);  // the run before
+  testrun::TestFiles elsewhere = tests[1];
+  elsewhere.input += "-elsewhere";
+  panel_->ShowResult(second, elsewhere, accepted);  // no test of this folder
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+  EXPECT_EQ(panel_->ResultOf(1), nullptr);
+  panel_->ShowResult(second, tests[1], accepted);  // by its files, whatever came first
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+  ASSERT_NE(panel_->ResultOf(1), nullptr);
+  panel_->SetSource(InSources("другая.c"));
+  panel_->ShowResult(second, tests[0], accepted);
+  panel_->FinishRun(second);
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+  EXPECT_TRUE(panel_->SummaryText().isEmpty());
+}
+
+// Another file opened during a check: the check ends first, and nothing of it reaches the new
+// file's rows, files or the status bar.
+TEST_F(TestsPanelTest, OpeningAnotherFileDuringARunStopsItAndShowsNothingOfIt) {
+  const std::string other = InSources("b.c");
+  WriteBytes(fs::u8path(other), kProgram);
+  const fs::path otherTests = fs::u8path(InSources("b_tests"));
+  fs::create_directories(otherTests);
+  WriteBytes(otherTests / "01.in", "3 4\r\n");
+  WriteBytes(otherTests / "01.out", "7\r\n");
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
+  AddTest(QStringLiteral("loop"), QStringLiteral(""));
+  panel_->findChild<QDoubleSpinBox*>(QStringLiteral("TestTimeLimit"))->setValue(60);
+  form.Action(QStringLiteral("MenuItemRunTests"))->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(panel_->ResultOf(0) != nullptr, 30000);
+  ASSERT_TRUE(form.TestsRunning());
+
+  form.OpenNamedFile(QString::fromStdString(other));
+  EXPECT_FALSE(form.TestsRunning());  // stopped before the new file's tests were shown
+  EXPECT_EQ(panel_->Source(), other);
+  ASSERT_EQ(panel_->TestCount(), 1);
+  EXPECT_EQ(panel_->RowText(0), QStringLiteral("Тест 1"));
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+  EXPECT_TRUE(panel_->SummaryText().isEmpty());
+  EXPECT_FALSE(form.StatusBarText().contains(QStringLiteral("Пройдено")))
+      << form.StatusBarText().toStdString();
+  EXPECT_FALSE(panel_->ResultView()->SaveAsExpectedButton()->isEnabled());
+  QTest::qWait(50);  // anything still queued would arrive now
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+  EXPECT_TRUE(BytesEqual("7\r\n", ReadBytes(otherTests / "01.out")));
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+// After a finished check, another file takes its summary out of the status bar.
+TEST_F(TestsPanelTest, TheSummaryLeavesTheStatusBarWithItsFile) {
+  const std::string other = InSources("b.c");
+  WriteBytes(fs::u8path(other), kProgram);
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("2"));
+  RunAndWait();
+  ASSERT_TRUE(form.StatusBarText().startsWith(QStringLiteral("Пройдено 1 из 1")));
+  form.OpenNamedFile(QString::fromStdString(other));
+  EXPECT_FALSE(form.StatusBarText().contains(QStringLiteral("Пройдено")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(panel_->ResultOf(0), nullptr);
+}
+
+// F9 during a check: the check ends before the compiler writes the program under test.
+TEST_F(TestsPanelTest, ABuildDuringARunStopsItFirst) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("loop"), QStringLiteral(""));
+  panel_->findChild<QDoubleSpinBox*>(QStringLiteral("TestTimeLimit"))->setValue(60);
+  form.Action(QStringLiteral("MenuItemRunTests"))->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(form.TestsRunning(), 30000);
+  QTest::qWait(100);
+  form.SpeedButton1Click();
+  EXPECT_FALSE(form.TestsRunning());
+  EXPECT_TRUE(panel_->RowText(0).startsWith(QStringLiteral("Тест 1: Остановлено")))
+      << panel_->RowText(0).toStdString();
+}
+
+// Editing the input writes the input only: a teacher's UTF-8 answer keeps every byte.
+TEST_F(TestsPanelTest, EditingTheInputLeavesAUtf8ExpectedFileByteForByte) {
+  const fs::path dir = fs::u8path(InSources("задача 1_tests"));
+  fs::create_directories(dir);
+  const std::string answer = "Ответ: «7» — верно\n";
+  WriteBytes(dir / "01.in", "3 4\n");
+  WriteBytes(dir / "01.out", answer);
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  ASSERT_EQ(panel_->TestCount(), 1);
+  EXPECT_EQ(panel_->ExpectedEdit()->toPlainText(), QString::fromUtf8(answer));
+  panel_->InputEdit()->moveCursor(QTextCursor::End);
+  Type(panel_->InputEdit(), QStringLiteral("5"));
+  ASSERT_TRUE(panel_->Flush());
+  EXPECT_TRUE(BytesEqual("3 4\r\n5\r\n", TestFile("01.in")));
+  EXPECT_TRUE(BytesEqual(answer, TestFile("01.out")));
+}
+
+// A write that fails keeps the typed text, says why in the panel (never in the error report whose
+// "Прервать" quits), and is tried again; another row is not loaded over the text meanwhile.
+TEST_F(TestsPanelTest, AFailedWriteKeepsTheTypedTextAndSaysSoInThePanel) {
+  StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("2"));
+  AddTest(QStringLiteral("2 2"), QStringLiteral("4"));
+  ASSERT_TRUE(panel_->Flush());
+  panel_->SetCurrentTest(0);
+  // The folder replaced by a file: no write can succeed there, not even as root.
+  const fs::path dir = TestsDir();
+  const fs::path kept = fs::u8path(InSources("сохранено"));
+  fs::rename(dir, kept);
+  WriteBytes(dir, "not a folder");
+  panel_->InputEdit()->moveCursor(QTextCursor::End);
+  Type(panel_->InputEdit(), QStringLiteral(" 9"));
+  EXPECT_FALSE(panel_->Flush());
+  EXPECT_TRUE(panel_->ProblemText().contains(QStringLiteral("Тест 1 не записан")))
+      << panel_->ProblemText().toStdString();
+  EXPECT_TRUE(panel_->findChild<QLabel*>(QStringLiteral("TestsProblem"))->isVisibleTo(panel_));
+  panel_->SetCurrentTest(1);
+  EXPECT_EQ(panel_->CurrentTest(), 0);
+  EXPECT_EQ(panel_->InputEdit()->toPlainText(), QStringLiteral("1 1\n 9"));
+  EXPECT_TRUE(ui_.errorReports.empty());
+  EXPECT_TRUE(ui_.messages.empty());
+
+  fs::remove(dir);
+  fs::rename(kept, dir);
+  EXPECT_TRUE(panel_->Flush());
+  EXPECT_TRUE(BytesEqual("1 1\r\n 9\r\n", TestFile("01.in")));
+  EXPECT_TRUE(panel_->ProblemText().isEmpty());
+  panel_->SetCurrentTest(1);
+  EXPECT_EQ(panel_->CurrentTest(), 1);
+
+  // Another file's tests shown over an edit that cannot be written: the panel says it is lost.
+  fs::rename(dir, kept);
+  WriteBytes(dir, "not a folder");
+  Type(panel_->InputEdit(), QStringLiteral("7"));
+  panel_->SetSource(InSources("другая.c"));
+  EXPECT_TRUE(panel_->ProblemText().contains(QStringLiteral("прежнего файла не сохранена")))
+      << panel_->ProblemText().toStdString();
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+// The tests' folder deleted during a check: told in the panel, never in the error report; an
+// edit afterwards makes the folder again rather than failing.
+TEST_F(TestsPanelTest, AFolderDeletedDuringARunIsToldInThePanel) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("loop"), QStringLiteral(""));
+  AddTest(QStringLiteral("2 2"), QStringLiteral("4"));
+  panel_->findChild<QDoubleSpinBox*>(QStringLiteral("TestTimeLimit"))->setValue(60);
+  form.Action(QStringLiteral("MenuItemRunTests"))->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(form.TestsRunning(), 30000);
+  fs::remove_all(TestsDir());
+  form.StopTests();
+  QTRY_VERIFY_WITH_TIMEOUT(!form.TestsRunning(), 10000);
+  EXPECT_TRUE(panel_->ProblemText().contains(QStringLiteral("пропала во время проверки")))
+      << panel_->ProblemText().toStdString();
+  panel_->SetCurrentTest(0);
+  panel_->SetCurrentTest(1);
+  EXPECT_TRUE(panel_->ExpectedEdit()->toPlainText().isEmpty());
+  Type(panel_->ExpectedEdit(), QStringLiteral("4"));
+  EXPECT_TRUE(panel_->Flush());
+  EXPECT_TRUE(BytesEqual("4\r\n", TestFile("02.out")));
+  EXPECT_TRUE(ui_.errorReports.empty());
+}
+
+// A 2 MB input of 100,000 lines shows its beginning at once, with its size; "Показать всё" reads
+// it whole. After a check the panel stays on the pupil's test rather than loading the large one.
+TEST_F(TestsPanelTest, ALargeTestShowsItsBeginningAndTheRestOnRequest) {
+  const fs::path dir = fs::u8path(InSources("задача 1_tests"));
+  fs::create_directories(dir);
+  WriteBytes(dir / "01.in", "1 1\n");
+  WriteBytes(dir / "01.out", "2\n");
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += "1 " + std::to_string(1000000 + i) + "          \n";
+  ASSERT_GE(big.size(), 2000000u);
+  WriteBytes(dir / "02.in", big);
+  WriteBytes(dir / "02.out", "3\n");
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  ASSERT_EQ(panel_->TestCount(), 2);
+  panel_->SetCurrentTest(1);
+  EXPECT_TRUE(panel_->InputCut());
+  EXPECT_FALSE(panel_->ExpectedCut());
+  EXPECT_LE(panel_->InputEdit()->toPlainText().size(), 64 * 1024);
+  EXPECT_TRUE(panel_->InputEdit()->toPlainText().startsWith(QStringLiteral("1 1000000 ")));
+  EXPECT_TRUE(panel_->InputEdit()->isReadOnly());  // written back, it would cut the file
+  const QLabel* note = panel_->findChild<QLabel*>(QStringLiteral("TestInputCutNote"));
+  EXPECT_TRUE(note->isVisibleTo(panel_));
+  EXPECT_TRUE(note->text().contains(QStringLiteral("64 КБ"))) << note->text().toStdString();
+  EXPECT_TRUE(note->text().contains(QStringLiteral(" МБ"))) << note->text().toStdString();
+
+  panel_->SetCurrentTest(0);
+  RunAndWait();
+  ASSERT_NE(panel_->ResultOf(1), nullptr);
+  EXPECT_EQ(panel_->ResultOf(1)->verdict, testrun::Verdict::WrongAnswer);
+  EXPECT_EQ(panel_->CurrentTest(), 0);
+
+  panel_->SetCurrentTest(1);
+  panel_->findChild<QPushButton*>(QStringLiteral("TestInputShowAll"))->click();
+  EXPECT_FALSE(panel_->InputCut());
+  EXPECT_FALSE(note->isVisibleTo(panel_));
+  EXPECT_EQ(panel_->InputEdit()->toPlainText().size(), static_cast<qsizetype>(big.size()));
+  EXPECT_FALSE(panel_->InputEdit()->isReadOnly());
+  EXPECT_TRUE(BytesEqual(big, TestFile("02.in")));
+}
+
+// A wrong answer far into a large output: both sides show the region of the first difference,
+// read from the expected file rather than from the beginning the editor holds.
+TEST_F(TestsPanelTest, TheSidesOfALargeWrongAnswerShowTheRegionOfItsFirstDifference) {
+  const fs::path dir = fs::u8path(InSources("задача 1_tests"));
+  fs::create_directories(dir);
+  std::string expected;
+  std::string output;
+  for (int i = 1; i <= 100000; ++i) {
+    expected += std::to_string(i) + (i == 99999 ? " ожидалось" : "                ") + "\r\n";
+    output += std::to_string(i) + (i == 99999 ? " получено" : "                ") + "\n";
+  }
+  WriteBytes(dir / "01.in", "1\n");
+  WriteBytes(dir / "01.out", EncodeCp866(expected));
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  ASSERT_TRUE(panel_->ExpectedCut());
+  testrun::TestResult wrong;
+  wrong.verdict = testrun::Verdict::WrongAnswer;
+  wrong.output = output;
+  wrong.difference.equal = false;
+  wrong.difference.expectedLineNumber = wrong.difference.actualLineNumber = 99999;
+  const int run = panel_->StartRun(panel_->Tests());
+  panel_->ShowResult(run, panel_->Tests()[0], wrong);
+  panel_->FinishRun(run);
+  const TestResultView* view = panel_->ResultView();
+  EXPECT_EQ(view->ExpectedFirstShownLine(), 99988);
+  EXPECT_EQ(view->ActualFirstShownLine(), 99988);
+  EXPECT_TRUE(view->ExpectedSide()->toPlainText().startsWith(QStringLiteral("99989 ")));
+  EXPECT_TRUE(view->ActualSide()->toPlainText().startsWith(QStringLiteral("99989 ")));
+  EXPECT_EQ(view->MarkedExpectedLines(), std::vector<int>{10});
+  EXPECT_EQ(view->MarkedActualLines(), std::vector<int>{10});
+  EXPECT_EQ(view->ExpectedSide()->document()->findBlockByNumber(10).text(),
+            QStringLiteral("99999 ожидалось"));
+}
+
+// The result line and the rows on a small screen: nothing widens the window past 1366 px, a
+// row too long for the list has its whole text in its tooltip, and the folder is named and opened.
+TEST_F(TestsPanelTest, TheResultLineFitsASmallScreenAndNamesTheFolder) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("2 3"), QStringLiteral("5"));
+  form.SynEdit1->setText(QStringLiteral("int main( {\n"));
+  RunAndWait();
+  ASSERT_EQ(panel_->SummaryText(),
+            QStringLiteral("Программа не собрана: ошибки во вкладке «Сообщения»"));
+  form.MenuItemTestsClick();
+  form.show();
+  EXPECT_LE(form.minimumSizeHint().width(), 1366);
+  EXPECT_LE(form.minimumSize().width(), 1366);
+
+  const QLabel* link = panel_->FolderLink();
+  EXPECT_TRUE(link->isVisibleTo(panel_));
+  EXPECT_TRUE(link->text().contains(QStringLiteral("задача 1_tests")))
+      << link->text().toStdString();
+  QString opened;
+  panel_->SetFolderOpener([&](const QString& dir) { opened = dir; });
+  emit const_cast<QLabel*>(link)->linkActivated(QStringLiteral("folder"));
+  EXPECT_EQ(fs::u8path(opened.toStdString()), TestsDir());
+
+  testrun::TestResult crash;
+  crash.verdict = testrun::Verdict::RuntimeError;
+  crash.detail = "программа завершилась с кодом 3";
+  crash.wallMs = 19;
+  const int run = panel_->StartRun(panel_->Tests());
+  panel_->ShowResult(run, panel_->Tests()[0], crash);
+  EXPECT_EQ(panel_->RowText(0), QStringLiteral("Тест 1: Ошибка выполнения (19 мс)"));
+  EXPECT_TRUE(panel_->RowToolTip(0).startsWith(panel_->RowText(0)));
+  EXPECT_TRUE(panel_->RowToolTip(0).contains(QStringLiteral("кодом 3")));
+  panel_->FinishRun(run);
+}
+
+// A theme switch gives every row shown the new theme's colour for its verdict.
+TEST_F(TestsPanelTest, AThemeSwitchRecoloursEveryRow) {
+  TForm1& form = StartWithSource();
+  AddTest(QStringLiteral("1 1"), QStringLiteral("2"));
+  AddTest(QStringLiteral("1 1"), QStringLiteral("3"));
+  RunAndWait();
+  const auto rowColour = [this](int row) {
+    return panel_->findChild<QListWidget*>(QStringLiteral("TestList"))
+        ->item(row)
+        ->foreground()
+        .color();
+  };
+  for (int i = 0; i < 2; ++i) {
+    form.MenuItemDarkThemeClick();
+    const TestColours colours = TestColoursFor(panel_->palette());
+    EXPECT_EQ(rowColour(0), colours.accepted);
+    EXPECT_EQ(rowColour(1), colours.failed);
+  }
+  ResetThemeForTesting();
 }
 
 }  // namespace

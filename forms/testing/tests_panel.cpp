@@ -1,9 +1,11 @@
 // The tests panel: list, editors, settings and verdict rows over the test folder beside the source.
-#include "forms/panels/tests_panel.h"
+#include "forms/testing/tests_panel.h"
 
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,15 +17,20 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 
-#include "forms/panels/test_colours.h"
-#include "forms/panels/test_result_view.h"
-#include "forms/services/command_runner.h"
 #include "forms/services/ui_seam.h"
-#include "platform/exit_report.h"
+#include "forms/testing/elided_label.h"
+#include "forms/testing/test_colours.h"
+#include "forms/testing/test_preview.h"
+#include "forms/testing/test_result_view.h"
+#include "platform/files.h"
+#include "testrun/path_text.h"
 #include "testrun/test_import.h"
 #include "testrun/test_runner.h"
 #include "testrun/zip_reader.h"
@@ -51,18 +58,19 @@ QPlainTextEdit* MakeEditor(QWidget* parent, const char* name, const QString& acc
   return edit;
 }
 
-QString Ms(double ms) { return QString::number(qRound(ms)) + QStringLiteral(" мс"); }
+QString Utf8(const std::string& text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
 TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("TestsPanel1"));
+  openFolder_ = [](const QString& dir) { QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
 
   auto* bar = new QHBoxLayout();
-  run_ = MakeButton(this, "RunTestsButton", QStringLiteral("Проверить"),
-                    QStringLiteral("Проверить на тестах (Ctrl+F5)"));
+  runButton_ = MakeButton(this, "RunTestsButton", QStringLiteral("Проверить"),
+                          QStringLiteral("Проверить на тестах (Ctrl+F5)"));
   stop_ = MakeButton(this, "StopTestsButton", QStringLiteral("Остановить"));
   add_ = MakeButton(this, "AddTestButton", QStringLiteral("Добавить"));
   duplicate_ = MakeButton(this, "DuplicateTestButton", QStringLiteral("Копия"),
@@ -78,7 +86,7 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   QAction* importZip = importMenu->addAction(QStringLiteral("Архив .zip..."));
   importZip->setObjectName(QStringLiteral("ImportTestsZipAction"));
   import_->setMenu(importMenu);
-  for (QPushButton* b : {run_, stop_, add_, duplicate_, remove_, up_, down_, import_})
+  for (QPushButton* b : {runButton_, stop_, add_, duplicate_, remove_, up_, down_, import_})
     bar->addWidget(b);
   bar->addSpacing(12);
   bar->addWidget(new QLabel(QStringLiteral("Время:"), this));
@@ -109,28 +117,62 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   tolerance_->setMaximumWidth(80);
   bar->addWidget(tolerance_);
   bar->addStretch(1);
-  summaryLabel_ = new QLabel(this);
-  summaryLabel_->setObjectName(QStringLiteral("TestSummary"));
-  bar->addWidget(summaryLabel_);
   layout->addLayout(bar);
+
+  // The result line: the run's summary, which may be long, and where the tests are kept.
+  auto* resultLine = new QHBoxLayout();
+  summaryLabel_ = new ElidedLabel(this);
+  summaryLabel_->setObjectName(QStringLiteral("TestSummary"));
+  resultLine->addWidget(summaryLabel_, 1);
+  folderLink_ = new QLabel(this);
+  folderLink_->setObjectName(QStringLiteral("TestsFolderLink"));
+  folderLink_->setTextFormat(Qt::RichText);
+  folderLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  folderLink_->setToolTip(QStringLiteral("Открыть папку, в которой хранятся тесты"));
+  resultLine->addWidget(folderLink_);
+  layout->addLayout(resultLine);
 
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("TestsNote"));
   note_->setWordWrap(true);
   layout->addWidget(note_);
+  problem_ = new QLabel(this);
+  problem_->setObjectName(QStringLiteral("TestsProblem"));
+  problem_->setWordWrap(true);
+  problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problem_->hide();
+  layout->addWidget(problem_);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
   split->setChildrenCollapsible(false);
   list_ = new QListWidget(split);
   list_->setObjectName(QStringLiteral("TestList"));
   list_->setAccessibleName(QStringLiteral("Тесты"));
+  list_->setTextElideMode(Qt::ElideRight);
   auto* texts = new QWidget(split);
   auto* textsLayout = new QVBoxLayout(texts);
   textsLayout->setContentsMargins(0, 0, 0, 0);
-  textsLayout->addWidget(new QLabel(QStringLiteral("Ввод:"), texts));
+  // A text's caption, with the note and button shown while only the beginning of a large file is.
+  const auto addCaption = [&](const QString& caption, const char* noteName, const char* buttonName,
+                              QLabel*& note, QPushButton*& showAll) {
+    auto* line = new QHBoxLayout();
+    line->addWidget(new QLabel(caption, texts));
+    note = new QLabel(texts);
+    note->setObjectName(QLatin1String(noteName));
+    showAll = MakeButton(texts, buttonName, QStringLiteral("Показать всё"),
+                         QStringLiteral("Прочитать файл целиком (это может занять время)"));
+    line->addWidget(note, 1);
+    line->addWidget(showAll);
+    note->hide();
+    showAll->hide();
+    textsLayout->addLayout(line);
+  };
+  addCaption(QStringLiteral("Ввод:"), "TestInputCutNote", "TestInputShowAll", inputCutNote_,
+             inputShowAll_);
   input_ = MakeEditor(texts, "TestInput", QStringLiteral("Ввод теста"));
   textsLayout->addWidget(input_);
-  textsLayout->addWidget(new QLabel(QStringLiteral("Ожидаемый вывод:"), texts));
+  addCaption(QStringLiteral("Ожидаемый вывод:"), "TestExpectedCutNote", "TestExpectedShowAll",
+             expectedCutNote_, expectedShowAll_);
   expected_ = MakeEditor(texts, "TestExpected", QStringLiteral("Ожидаемый вывод теста"));
   textsLayout->addWidget(expected_);
   resultView_ = new TestResultView(split);
@@ -145,26 +187,31 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   writeTimer_ = new QTimer(this);
   writeTimer_->setSingleShot(true);
   writeTimer_->setInterval(500);
-  connect(writeTimer_, &QTimer::timeout, this, [this] { Guarded([this] { Flush(); }); });
+  connect(writeTimer_, &QTimer::timeout, this, [this] { Flush(); });
 
-  connect(run_, &QPushButton::clicked, this, &TestsPanel::RunRequested);
+  connect(runButton_, &QPushButton::clicked, this, &TestsPanel::RunRequested);
   connect(stop_, &QPushButton::clicked, this, &TestsPanel::StopRequested);
-  connect(add_, &QPushButton::clicked, this, [this] { Guarded([this] { AddTest(); }); });
-  connect(duplicate_, &QPushButton::clicked, this,
-          [this] { Guarded([this] { DuplicateTest(); }); });
-  connect(remove_, &QPushButton::clicked, this, [this] { Guarded([this] { RemoveTest(); }); });
-  connect(up_, &QPushButton::clicked, this, [this] { Guarded([this] { MoveTest(-1); }); });
-  connect(down_, &QPushButton::clicked, this, [this] { Guarded([this] { MoveTest(1); }); });
-  connect(importFolder, &QAction::triggered, this, [this] { Guarded([this] { ImportFolder(); }); });
-  connect(importZip, &QAction::triggered, this, [this] { Guarded([this] { ImportZip(); }); });
-  connect(list_, &QListWidget::currentRowChanged, this,
-          [this](int) { Guarded([this] { LoadCurrent(); }); });
-  connect(input_, &QPlainTextEdit::textChanged, this, &TestsPanel::EditorsChanged);
-  connect(expected_, &QPlainTextEdit::textChanged, this, &TestsPanel::EditorsChanged);
+  connect(add_, &QPushButton::clicked, this, [this] { Try([this] { AddTest(); }); });
+  connect(duplicate_, &QPushButton::clicked, this, [this] { Try([this] { DuplicateTest(); }); });
+  connect(remove_, &QPushButton::clicked, this, [this] { Try([this] { RemoveTest(); }); });
+  connect(up_, &QPushButton::clicked, this, [this] { Try([this] { MoveTest(-1); }); });
+  connect(down_, &QPushButton::clicked, this, [this] { Try([this] { MoveTest(1); }); });
+  connect(importFolder, &QAction::triggered, this, [this] { Try([this] { ImportFolder(); }); });
+  connect(importZip, &QAction::triggered, this, [this] { Try([this] { ImportZip(); }); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int) { RowChanged(); });
+  connect(input_, &QPlainTextEdit::textChanged, this, [this] { EditorsChanged(true); });
+  connect(expected_, &QPlainTextEdit::textChanged, this, [this] { EditorsChanged(false); });
+  connect(inputShowAll_, &QPushButton::clicked, this,
+          [this] { Try([this] { ShowWholeInput(); }); });
+  connect(expectedShowAll_, &QPushButton::clicked, this,
+          [this] { Try([this] { ShowWholeExpected(); }); });
   connect(resultView_, &TestResultView::SaveAsExpectedClicked, this,
-          [this] { Guarded([this] { SaveOutputAsExpected(); }); });
+          [this] { Try([this] { SaveOutputAsExpected(); }); });
   connect(resultView_, &TestResultView::RunInConsoleClicked, this, [this] {
     if (CurrentTest() >= 0) emit RunInConsoleRequested(CurrentTest());
+  });
+  connect(folderLink_, &QLabel::linkActivated, this, [this] {
+    if (openFolder_ && folder_) openFolder_(Utf8(folder_->Dir()));
   });
   connect(timeLimit_, &QDoubleSpinBox::valueChanged, this, [this] { SettingsEdited(); });
   connect(mode_, &QComboBox::currentIndexChanged, this, [this] { SettingsEdited(); });
@@ -174,19 +221,35 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
 
 TestsPanel::~TestsPanel() {
   // The last keystrokes are written even when the window closes right after them.
+  Flush();
+}
+
+void TestsPanel::Try(const std::function<void()>& command) {
   try {
-    Flush();
-  } catch (...) {
+    command();
+  } catch (const std::exception& error) {
+    ShowProblem(Utf8(error.what()));
   }
 }
 
-void TestsPanel::Guarded(const std::function<void()>& command) { RunGuarded(this, command); }
+void TestsPanel::ShowProblem(const QString& text) {
+  problem_->setText(text);
+  problem_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(TestColoursFor(palette()).failed.name()));
+  problem_->setVisible(!text.isEmpty());
+}
+
+QString TestsPanel::ProblemText() const { return problem_->text(); }
+
+void TestsPanel::SetFolderOpener(std::function<void(const QString&)> open) {
+  openFolder_ = std::move(open);
+}
 
 void TestsPanel::SetTextFont(const QFont& font) {
   input_->setFont(font);
   expected_->setFont(font);
   list_->setFont(font);
-  // Wide enough for a whole verdict line such as "Тест 12: Неверный ответ (1234 мс)".
+  // Wide enough for most verdict lines; a longer one is cut with "…" and whole in its tooltip.
   list_->setMinimumWidth(
       QFontMetrics(font).horizontalAdvance(QStringLiteral("Тест 12: Неверный ответ (1234 мс)")) +
       24);
@@ -195,18 +258,27 @@ void TestsPanel::SetTextFont(const QFont& font) {
 
 void TestsPanel::SetSource(const std::string& sourceFile) {
   if (folder_ && sourceFile == source_) return;
-  Flush();
+  // Another file's tests take the editors: an edit that could not be written is lost,
+  // and the panel keeps saying so rather than letting it go unnoticed.
+  const QString lost = Flush() ? QString() : ProblemText();
+  // Whatever the run of the tests before still brings is not about these.
+  running_ = false;
+  ++run_;
   source_ = sourceFile;
   folder_.reset();
   settings_ = {};
+  ShowProblem({});
   if (!source_.empty()) {
     folder_.emplace(source_);
-    settings_ = folder_->LoadSettings();
+    Try([this] { settings_ = folder_->LoadSettings(); });
   }
   SetSettings(settings_);
-  summary_.clear();
-  summaryLabel_->clear();
+  ShowSummary({}, false, false);
   Reload(0);
+  if (!lost.isEmpty()) {
+    ShowProblem(lost.left(lost.indexOf(QStringLiteral(". Набранный текст"))) +
+                QStringLiteral(". Правка теста прежнего файла не сохранена."));
+  }
 }
 
 void TestsPanel::SetSettings(const testrun::TestSettings& settings) {
@@ -233,7 +305,7 @@ void TestsPanel::SettingsEdited() {
   tolerance_->setVisible(edited.compare.mode == testrun::CompareMode::Numbers);
   if (edited == settings_) return;
   settings_ = edited;
-  Guarded([this] { SaveSettingsIfTests(); });
+  Try([this] { SaveSettingsIfTests(); });
 }
 
 // The settings live in the tests folder, which exists only while there are tests;
@@ -246,6 +318,8 @@ std::vector<testrun::TestFiles> TestsPanel::Tests() const {
   return folder_ ? folder_->List() : std::vector<testrun::TestFiles>{};
 }
 
+std::string TestsPanel::Folder() const { return folder_ ? folder_->Dir() : std::string(); }
+
 int TestsPanel::TestCount() const { return list_->count(); }
 int TestsPanel::CurrentTest() const { return list_->currentRow(); }
 void TestsPanel::SetCurrentTest(int index) { list_->setCurrentRow(index); }
@@ -255,11 +329,22 @@ const testrun::TestResult* TestsPanel::ResultOf(int index) const {
   return &*results_[index];
 }
 
+std::string TestsPanel::FileOf(int index, bool input) const {
+  const testrun::TestFiles& test = tests_.at(static_cast<std::size_t>(index));
+  const std::string& file = input ? test.input : test.expected;
+  if (!file.empty()) return file;
+  return testrun::Utf8Of(
+      testrun::PathOf(folder_->Dir()) /
+      testrun::PathOf(testrun::TestFolder::NumberName(test.number) + (input ? ".in" : ".out")));
+}
+
 void TestsPanel::Reload(int select) {
-  const std::size_t count = folder_ ? folder_->List().size() : 0;
+  tests_.clear();
+  if (folder_) Try([this] { tests_ = folder_->List(); });
+  const std::size_t count = tests_.size();
   results_.assign(count, std::nullopt);
   shownIndex_ = -1;
-  dirty_ = false;
+  inputDirty_ = expectedDirty_ = false;
   {
     const QSignalBlocker blocker(list_);
     list_->clear();
@@ -267,9 +352,7 @@ void TestsPanel::Reload(int select) {
       list_->addItem(QString());
       UpdateRow(static_cast<int>(i));
     }
-  }
-  if (count > 0) {
-    list_->setCurrentRow(std::clamp(select, 0, static_cast<int>(count) - 1));
+    if (count > 0) list_->setCurrentRow(std::clamp(select, 0, static_cast<int>(count) - 1));
   }
   LoadCurrent();
   if (source_.empty()) {
@@ -282,32 +365,90 @@ void TestsPanel::Reload(int select) {
     note_->clear();
   }
   note_->setVisible(!note_->text().isEmpty());
+  UpdateFolderLink();
   UpdateButtons();
 }
 
+void TestsPanel::RowChanged() {
+  // A test whose text could not be written stays in the editors: another test
+  // loaded over it would lose what was typed.
+  if (!Flush()) {
+    const QSignalBlocker blocker(list_);
+    list_->setCurrentRow(shownIndex_);
+    return;
+  }
+  LoadCurrent();
+}
+
+void TestsPanel::ShowPreview(bool input, const TestPreview& preview, const QString& locked) {
+  QPlainTextEdit* edit = input ? input_ : expected_;
+  QLabel* note = input ? inputCutNote_ : expectedCutNote_;
+  QPushButton* showAll = input ? inputShowAll_ : expectedShowAll_;
+  (input ? inputCut_ : expectedCut_) = !preview.complete;
+  (input ? inputLocked_ : expectedLocked_) = !locked.isEmpty();
+  const QString text = Utf8(preview.text);
+  (input ? loadedInput_ : loadedExpected_) = text;
+  edit->setPlainText(text);
+  if (!locked.isEmpty()) {
+    note->setText(locked + QStringLiteral("; не изменяется"));
+  } else if (!preview.complete) {
+    note->setText(QStringLiteral("показано начало: %1 из %2")
+                      .arg(Utf8(SizeText(kPreviewBytes)), Utf8(SizeText(preview.size))));
+  }
+  note->setVisible(!locked.isEmpty() || !preview.complete);
+  showAll->setVisible(locked.isEmpty() && !preview.complete);
+}
+
 void TestsPanel::LoadCurrent() {
-  Flush();
   const int index = list_->currentRow();
   loading_ = true;
-  if (index >= 0 && folder_) {
-    const testrun::TestText text = folder_->Read(static_cast<std::size_t>(index));
-    input_->setPlainText(QString::fromUtf8(text.input));
-    expected_->setPlainText(QString::fromUtf8(text.expected));
+  TestPreview previews[2];
+  QString locked[2];
+  if (index >= 0 && index < static_cast<int>(tests_.size())) {
     shownIndex_ = index;
+    // Each file on its own: one that cannot be read leaves the other shown. One that cannot
+    // be read, or is a link or no regular file, is not edited: its text would replace it unseen.
+    for (int side = 0; side < 2; ++side) {
+      const bool input = side == 0;
+      const testrun::TestFiles& test = tests_[static_cast<std::size_t>(index)];
+      try {
+        CheckTestFileWritable(FileOf(index, input));
+        previews[side] = ReadTestPreview(input ? test.input : test.expected);
+      } catch (const std::exception& error) {
+        locked[side] = Utf8(error.what());
+      }
+    }
   } else {
-    input_->clear();
-    expected_->clear();
     shownIndex_ = -1;
   }
+  ShowPreview(true, previews[0], locked[0]);
+  ShowPreview(false, previews[1], locked[1]);
   loading_ = false;
-  dirty_ = false;
+  inputDirty_ = expectedDirty_ = false;
   ShowCurrentResult();
   UpdateButtons();
 }
 
-void TestsPanel::EditorsChanged() {
+void TestsPanel::ShowWholeInput() {
+  if (shownIndex_ < 0 || !inputCut_) return;
+  loading_ = true;
+  ShowPreview(true, ReadTestPreview(FileOf(shownIndex_, true), platform::kMaxReadBytes), {});
+  loading_ = false;
+  UpdateButtons();
+}
+
+void TestsPanel::ShowWholeExpected() {
+  if (shownIndex_ < 0 || !expectedCut_) return;
+  loading_ = true;
+  ShowPreview(false, ReadTestPreview(FileOf(shownIndex_, false), platform::kMaxReadBytes), {});
+  loading_ = false;
+  ShowCurrentResult();
+  UpdateButtons();
+}
+
+void TestsPanel::EditorsChanged(bool input) {
   if (loading_ || shownIndex_ < 0) return;
-  dirty_ = true;
+  (input ? inputDirty_ : expectedDirty_) = true;
   writeTimer_->start();
   // The last verdict was about the old text.
   if (shownIndex_ < static_cast<int>(results_.size()) && results_[shownIndex_]) {
@@ -316,17 +457,47 @@ void TestsPanel::EditorsChanged() {
   }
 }
 
-void TestsPanel::Flush() {
+bool TestsPanel::Flush() {
   writeTimer_->stop();
-  if (!dirty_ || !folder_ || shownIndex_ < 0) return;
-  dirty_ = false;
-  folder_->Write(static_cast<std::size_t>(shownIndex_),
-                 {input_->toPlainText().toStdString(), expected_->toPlainText().toStdString()});
+  if ((!inputDirty_ && !expectedDirty_) || !folder_ || shownIndex_ < 0 ||
+      shownIndex_ >= static_cast<int>(tests_.size())) {
+    return true;
+  }
+  // Only the file that was edited is written: the other keeps its bytes, its code
+  // page and its line ends as the teacher made them.
+  const std::pair<bool*, QPlainTextEdit*> sides[] = {{&inputDirty_, input_},
+                                                     {&expectedDirty_, expected_}};
+  for (const auto& [dirty, edit] : sides) {
+    if (!*dirty) continue;
+    const bool input = edit == input_;
+    // Typed and taken back (Ctrl+Z): the file already holds this text.
+    if (edit->toPlainText() == (input ? loadedInput_ : loadedExpected_)) {
+      *dirty = false;
+      continue;
+    }
+    const std::string file = FileOf(shownIndex_, input);
+    try {
+      CheckTestFileWritable(file);
+      platform::CreateFolders(folder_->Dir());
+      platform::WriteWholeFile(file, testrun::TestFileBytes(edit->toPlainText().toStdString()));
+    } catch (const std::exception& error) {
+      ShowProblem(QStringLiteral("Тест %1 не записан: %2. Набранный текст остался в панели; "
+                                 "он будет записан, когда это станет возможно.")
+                      .arg(shownIndex_ + 1)
+                      .arg(Utf8(error.what())));
+      return false;
+    }
+    *dirty = false;
+    (input ? loadedInput_ : loadedExpected_) = edit->toPlainText();
+    testrun::TestFiles& test = tests_[static_cast<std::size_t>(shownIndex_)];
+    (input ? test.input : test.expected) = file;
+  }
+  if (problem_->text().contains(QStringLiteral(" не записан: "))) ShowProblem({});
+  return true;
 }
 
 void TestsPanel::AddTest() {
-  if (!folder_ || running_) return;
-  Flush();
+  if (!folder_ || running_ || !Flush()) return;
   const bool first = folder_->List().empty();
   const std::size_t index = folder_->Add({});
   if (first) SaveSettingsIfTests();
@@ -336,39 +507,34 @@ void TestsPanel::AddTest() {
 
 void TestsPanel::RemoveTest() {
   const int index = CurrentTest();
-  if (!folder_ || running_ || index < 0) return;
-  Flush();
+  if (!folder_ || running_ || index < 0 || !Flush()) return;
   folder_->Remove(static_cast<std::size_t>(index));
   Reload(index);
 }
 
 void TestsPanel::DuplicateTest() {
   const int index = CurrentTest();
-  if (!folder_ || running_ || index < 0) return;
-  Flush();
+  if (!folder_ || running_ || index < 0 || !Flush()) return;
   Reload(static_cast<int>(folder_->Duplicate(static_cast<std::size_t>(index))));
 }
 
 void TestsPanel::MoveTest(int step) {
   const int index = CurrentTest();
   const int to = index + step;
-  if (!folder_ || running_ || index < 0 || to < 0 || to >= TestCount()) return;
-  Flush();
+  if (!folder_ || running_ || index < 0 || to < 0 || to >= TestCount() || !Flush()) return;
   folder_->Move(static_cast<std::size_t>(index), static_cast<std::size_t>(to));
   Reload(to);
 }
 
 void TestsPanel::ImportFolder() {
-  if (!folder_ || running_) return;
-  Flush();
+  if (!folder_ || running_ || !Flush()) return;
   const std::optional<QString> dir = Ui().ExistingDirectory(this);
   if (!dir) return;
   Import([&] { return testrun::ImportTests(dir->toStdString(), *folder_); });
 }
 
 void TestsPanel::ImportZip() {
-  if (!folder_ || running_) return;
-  Flush();
+  if (!folder_ || running_ || !Flush()) return;
   FileDialogRequest request;
   request.filter = QStringLiteral("Архив ZIP|*.zip|Все(*.*)|*.*");
   const std::optional<QString> file = Ui().OpenFileName(this, request);
@@ -415,122 +581,37 @@ void TestsPanel::Import(const std::function<std::size_t()>& import) {
   }
   if (first) SaveSettingsIfTests();
   Reload(before);
-  summaryLabel_->setText(QStringLiteral("Добавлено тестов: %1").arg(added));
-  summaryLabel_->setStyleSheet({});  // no verdict's colour: the earlier run's summary is gone
+  // No verdict's colour: the earlier run's summary is gone.
+  ShowSummary(QStringLiteral("Добавлено тестов: %1").arg(added), false, false);
 }
 
-void TestsPanel::SaveOutputAsExpected() {
-  const int index = CurrentTest();
-  const testrun::TestResult* result = ResultOf(index);
-  if (!folder_ || result == nullptr) return;
-  Flush();
-  folder_->WriteExpected(static_cast<std::size_t>(index), result->output);
-  loading_ = true;
-  expected_->setPlainText(
-      QString::fromUtf8(folder_->Read(static_cast<std::size_t>(index)).expected));
-  loading_ = false;
-  results_[index].reset();
-  UpdateRow(index);
-  ShowCurrentResult();
-}
-
-void TestsPanel::StartRun(int count) {
-  Flush();
-  running_ = true;
-  results_.assign(static_cast<std::size_t>(count), std::nullopt);
+void TestsPanel::UpdateAllRows() {
   for (int i = 0; i < TestCount(); ++i) UpdateRow(i);
-  summary_ = QStringLiteral("Проверка...");
-  summaryLabel_->setText(summary_);
-  summaryLabel_->setStyleSheet({});
+}
+
+void TestsPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  // Another theme: every colour chosen for the old one is chosen again.
+  UpdateAllRows();
+  ShowSummary(summary_, summaryFailed_, summaryColoured_);
+  if (!problem_->text().isEmpty()) ShowProblem(problem_->text());
   ShowCurrentResult();
-  UpdateButtons();
-}
-
-void TestsPanel::ShowResult(const testrun::TestResult& result) {
-  // Tests are numbered in their order on disk, so the n-th result is the n-th row.
-  int index = 0;
-  while (index < static_cast<int>(results_.size()) && results_[index]) ++index;
-  if (index >= static_cast<int>(results_.size())) return;
-  results_[index] = result;
-  UpdateRow(index);
-  if (index == CurrentTest()) ShowCurrentResult();
-}
-
-void TestsPanel::FinishRun() {
-  running_ = false;
-  std::vector<testrun::TestResult> done;
-  for (const auto& r : results_) {
-    if (r && r->verdict != testrun::Verdict::Stopped) done.push_back(*r);
-  }
-  const bool stopped = static_cast<int>(done.size()) < static_cast<int>(results_.size());
-  const bool allPassed =
-      !stopped && std::all_of(done.begin(), done.end(), [](const testrun::TestResult& r) {
-        return r.verdict == testrun::Verdict::Accepted;
-      });
-  summary_ = QString::fromUtf8(testrun::Summary(done));
-  if (stopped) summary_ += QStringLiteral(". Проверка остановлена");
-  summaryLabel_->setText(summary_);
-  const TestColours colours = TestColoursFor(palette());
-  summaryLabel_->setStyleSheet(
-      QStringLiteral("color: %1;").arg((allPassed ? colours.accepted : colours.failed).name()));
-  // The first failed test is the one a pupil looks at.
-  for (int i = 0; i < static_cast<int>(results_.size()); ++i) {
-    if (results_[i] && results_[i]->verdict != testrun::Verdict::Accepted) {
-      SetCurrentTest(i);
-      break;
-    }
-  }
-  ShowCurrentResult();
-  UpdateButtons();
-}
-
-void TestsPanel::ShowNotBuilt() {
-  StartRun(TestCount());
-  for (const auto& r : testrun::NotBuiltResults(Tests())) ShowResult(r);
-  running_ = false;
-  summary_ = QStringLiteral("Программа не собрана: ошибки во вкладке «Сообщения»");
-  summaryLabel_->setText(summary_);
-  summaryLabel_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(TestColoursFor(palette()).failed.name()));
-  ShowCurrentResult();
-  UpdateButtons();
-}
-
-QString TestsPanel::SummaryText() const { return summary_; }
-
-QString TestsPanel::RowText(int index) const {
-  QListWidgetItem* item = list_->item(index);
-  return item != nullptr ? item->text() : QString();
-}
-
-void TestsPanel::UpdateRow(int index) {
-  QListWidgetItem* item = list_->item(index);
-  if (item == nullptr) return;
-  QString text = QStringLiteral("Тест %1").arg(index + 1);
-  const testrun::TestResult* result = ResultOf(index);
-  const TestColours colours = TestColoursFor(palette());
-  if (result != nullptr) {
-    text += QStringLiteral(": ") + QString::fromUtf8(testrun::VerdictTitle(result->verdict));
-    if (result->verdict != testrun::Verdict::NotBuilt &&
-        result->verdict != testrun::Verdict::BadTest) {
-      // The processor's time is in the result's line beside the list, which the row would
-      // push out of the list's width.
-      text += QStringLiteral(" (") + Ms(result->wallMs) + QStringLiteral(")");
-    }
-    item->setForeground(colours.Of(result->verdict));
-  } else {
-    item->setForeground(palette().color(QPalette::Text));
-  }
-  item->setText(text);
-  item->setToolTip(result != nullptr ? QString::fromUtf8(result->Text()) : QString());
 }
 
 void TestsPanel::ShowCurrentResult() {
   const int index = CurrentTest();
   std::string expected;
+  std::string expectedFile;
   if (index >= 0) expected = expected_->toPlainText().toStdString();
-  resultView_->Show(ResultOf(index), expected);
+  // The editor holds only the beginning of a large file: the view reads the part it shows.
+  if (index >= 0 && expectedCut_ && index < static_cast<int>(tests_.size())) {
+    expectedFile = tests_[static_cast<std::size_t>(index)].expected;
+  }
+  resultView_->Show(ResultOf(index), expected, expectedFile);
   resultView_->RunInConsoleButton()->setEnabled(index >= 0 && !running_);
+  // The output belongs to this run's verdict; while tests run the files stay as they are.
+  if (running_) resultView_->SaveAsExpectedButton()->setEnabled(false);
 }
 
 void TestsPanel::UpdateButtons() {
@@ -543,8 +624,10 @@ void TestsPanel::UpdateButtons() {
   remove_->setEnabled(editable && haveTest);
   up_->setEnabled(editable && haveTest && CurrentTest() > 0);
   down_->setEnabled(editable && haveTest && CurrentTest() + 1 < TestCount());
-  input_->setReadOnly(!editable || !haveTest);
-  expected_->setReadOnly(!editable || !haveTest);
-  run_->setEnabled(!running_ && TestCount() > 0);
+  // Only the beginning of a large file is shown: written back, it would cut the file.
+  input_->setReadOnly(!editable || !haveTest || inputCut_ || inputLocked_);
+  expected_->setReadOnly(!editable || !haveTest || expectedCut_ || expectedLocked_);
+  runButton_->setEnabled(!running_ && TestCount() > 0);
   stop_->setEnabled(running_);
+  if (running_) resultView_->SaveAsExpectedButton()->setEnabled(false);
 }

@@ -1,5 +1,5 @@
 // The result of one test: verdict line, two sides of output and their marked lines.
-#include "forms/panels/test_result_view.h"
+#include "forms/testing/test_result_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,9 +8,11 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <string_view>
 
-#include "forms/panels/test_colours.h"
+#include "forms/testing/test_colours.h"
+#include "forms/testing/test_preview.h"
 
 namespace {
 
@@ -29,12 +31,36 @@ std::vector<std::string_view> SplitLines(const std::string& text, int limit) {
   return lines;
 }
 
-QString Shown(const std::string& text) {
-  if (text.size() <= static_cast<std::size_t>(TestResultView::kMaxShownChars)) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// A side's part: whole lines from `firstLine` on, at most kMaxShownBytes of them.
+struct Part {
+  std::string text;
+  bool more = false;  // lines follow that are not shown
+};
+
+Part PartOf(std::string_view text, std::size_t firstLine) {
+  std::size_t start = 0;
+  for (std::size_t line = 0; line < firstLine && start < text.size(); ++line) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
   }
-  return QString::fromUtf8(text.data(), TestResultView::kMaxShownChars) +
-         QStringLiteral("\n… (дальше не показано)");
+  Part part;
+  std::string_view rest = text.substr(start);
+  if (rest.size() > static_cast<std::size_t>(TestResultView::kMaxShownBytes)) {
+    rest = rest.substr(0, TestResultView::kMaxShownBytes);
+    const std::size_t lastLine = rest.rfind('\n');
+    if (lastLine != std::string_view::npos) rest = rest.substr(0, lastLine + 1);
+    part.more = true;
+  }
+  part.text = rest;
+  return part;
+}
+
+QString Caption(const QString& name, int firstLine, bool more) {
+  QString caption = name;
+  if (firstLine > 0) caption += QStringLiteral(" (со строки %1)").arg(firstLine + 1);
+  if (more) caption += QStringLiteral(", дальше не показано");
+  return caption + QLatin1Char(':');
 }
 
 void Mark(QPlainTextEdit* side, const std::vector<int>& lines, const QColor& colour) {
@@ -100,11 +126,15 @@ TestResultView::TestResultView(QWidget* parent) : QWidget(parent) {
   layout->addWidget(verdict_);
   auto* sides = new QHBoxLayout();
   auto* leftBox = new QVBoxLayout();
-  leftBox->addWidget(new QLabel(QStringLiteral("Ожидалось:"), this));
+  expectedCaption_ = new QLabel(QStringLiteral("Ожидалось:"), this);
+  expectedCaption_->setObjectName(QStringLiteral("TestExpectedCaption"));
+  leftBox->addWidget(expectedCaption_);
   expected_ = MakeSide(this, "TestExpectedSide", QStringLiteral("Ожидаемый вывод"));
   leftBox->addWidget(expected_);
   auto* rightBox = new QVBoxLayout();
-  rightBox->addWidget(new QLabel(QStringLiteral("Получено:"), this));
+  actualCaption_ = new QLabel(QStringLiteral("Получено:"), this);
+  actualCaption_->setObjectName(QStringLiteral("TestActualCaption"));
+  rightBox->addWidget(actualCaption_);
   actual_ = MakeSide(this, "TestActualSide", QStringLiteral("Вывод программы"));
   rightBox->addWidget(actual_);
   sides->addLayout(leftBox);
@@ -129,19 +159,58 @@ void TestResultView::SetTextFont(const QFont& font) {
   actual_->setFont(font);
 }
 
-void TestResultView::Show(const testrun::TestResult* result, const std::string& expected) {
+void TestResultView::Show(const testrun::TestResult* result, const std::string& expected,
+                          const std::string& expectedFile) {
   const TestColours colours = TestColoursFor(palette());
   markedExpected_.clear();
   markedActual_.clear();
+  // Both sides start the same number of lines before their first difference, so that the
+  // lines beside each other are those the comparison paired.
+  std::size_t before = 0;
+  std::size_t expectedLine = 0;
+  std::size_t actualLine = 0;
+  const bool wrong = result != nullptr && result->verdict == testrun::Verdict::WrongAnswer &&
+                     !result->difference.equal;
+  if (wrong) {
+    expectedLine = result->difference.expectedLineNumber;
+    actualLine = result->difference.actualLineNumber;
+    const std::size_t context = 10;
+    if (expectedLine > 0 && actualLine > 0) {
+      before = std::min({context, expectedLine - 1, actualLine - 1});
+    }
+  }
+  const std::size_t expectedFirst = expectedLine > 0 ? expectedLine - 1 - before : 0;
+  const std::size_t actualFirst = actualLine > 0 ? actualLine - 1 - before : 0;
+  Part expectedPart;
+  if (!expectedFile.empty()) {
+    try {
+      const TestPreview region =
+          ReadTestRegion(expectedFile, expectedFirst, static_cast<std::uint64_t>(kMaxShownBytes));
+      expectedPart = {region.text, !region.complete};
+    } catch (const std::exception& error) {
+      expectedPart = {error.what(), false};
+    }
+  } else {
+    expectedPart = PartOf(expected, expectedFirst);
+  }
+  expectedFirst_ = static_cast<int>(expectedFirst);
+  expectedCaption_->setText(
+      Caption(QStringLiteral("Ожидалось"), expectedFirst_, expectedPart.more));
+  expected_->setPlainText(QString::fromUtf8(expectedPart.text));
   if (result == nullptr) {
     verdict_->setText(QStringLiteral("Тест ещё не запускался."));
     verdict_->setStyleSheet({});
-    expected_->setPlainText(Shown(expected));
+    actualFirst_ = 0;
+    actualCaption_->setText(QStringLiteral("Получено:"));
     actual_->clear();
     saveAsExpected_->setEnabled(false);
   } else {
     QString text = QString::fromUtf8(result->Text());
-    if (result->fromOutputFile) text += QStringLiteral(" (сравнивался файл output.txt)");
+    // Only a verdict that compared something says what it compared.
+    if (result->fromOutputFile && (result->verdict == testrun::Verdict::Accepted ||
+                                   result->verdict == testrun::Verdict::WrongAnswer)) {
+      text += QStringLiteral(" (сравнивался файл output.txt)");
+    }
     if (result->verdict != testrun::Verdict::NotBuilt &&
         result->verdict != testrun::Verdict::BadTest) {
       text += QStringLiteral(". Время: %1 мс, процессор: %2 мс")
@@ -154,10 +223,15 @@ void TestResultView::Show(const testrun::TestResult* result, const std::string& 
     }
     verdict_->setText(text);
     verdict_->setStyleSheet(QStringLiteral("color: %1;").arg(colours.Of(result->verdict).name()));
-    expected_->setPlainText(Shown(expected));
-    actual_->setPlainText(Shown(result->output));
-    if (result->verdict == testrun::Verdict::WrongAnswer) {
-      const DifferingLines lines = FindDifferingLines(expected, result->output, result->difference);
+    const Part actualPart = PartOf(result->output, actualFirst);
+    actualFirst_ = static_cast<int>(actualFirst);
+    actualCaption_->setText(Caption(QStringLiteral("Получено"), actualFirst_, actualPart.more));
+    actual_->setPlainText(QString::fromUtf8(actualPart.text));
+    if (wrong) {
+      testrun::Difference shifted = result->difference;
+      if (shifted.expectedLineNumber > 0) shifted.expectedLineNumber -= expectedFirst;
+      if (shifted.actualLineNumber > 0) shifted.actualLineNumber -= actualFirst;
+      const DifferingLines lines = FindDifferingLines(expectedPart.text, actualPart.text, shifted);
       markedExpected_ = lines.expected;
       markedActual_ = lines.actual;
     }

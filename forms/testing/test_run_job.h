@@ -14,7 +14,8 @@ class TestRunJob : public QObject {
   Q_OBJECT
 
  public:
-  using ResultHandler = std::function<void(const testrun::TestResult&)>;
+  // A verdict with the files of the test it belongs to.
+  using ResultHandler = std::function<void(const testrun::TestFiles&, const testrun::TestResult&)>;
   using DoneHandler = std::function<void()>;
 
   // The handlers are called on the thread that owns the job (the window's),
@@ -28,6 +29,9 @@ class TestRunJob : public QObject {
 
   // Ends the running test at once (its verdict "Остановлено"); no further test starts.
   void Stop();
+  // Stops as Stop does and waits until the worker has ended; the verdicts it gave
+  // and then `onDone` are handed over before this returns (the job may be gone then).
+  void StopAndWait();
   bool Running() const { return running_; }
 
  private:

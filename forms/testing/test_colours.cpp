@@ -1,5 +1,5 @@
 // The tests panel's colours for a light and a dark base colour.
-#include "forms/panels/test_colours.h"
+#include "forms/testing/test_colours.h"
 
 #include <QPalette>
 

@@ -15,15 +15,18 @@ class TestResultView : public QWidget {
   Q_OBJECT
 
  public:
-  // Past this many characters a side is shown cut, with a line that says so.
-  static constexpr int kMaxShownChars = 1 << 20;
+  // A side shows at most this many bytes of lines: from the start, or from a few
+  // lines before the first difference when that lies further on.
+  static constexpr int kMaxShownBytes = 64 * 1024;
 
   explicit TestResultView(QWidget* parent = nullptr);
   void SetTextFont(const QFont& font);
 
   // Shows a result (nullptr: the test has not run), with `expected` as the test's
-  // expected text (UTF-8, LF).
-  void Show(const testrun::TestResult* result, const std::string& expected);
+  // expected text (UTF-8, LF). When `expectedFile` is given, `expected` is only the
+  // file's beginning and the part to show is read from the file.
+  void Show(const testrun::TestResult* result, const std::string& expected,
+            const std::string& expectedFile = {});
 
   QString VerdictText() const;
   QPlainTextEdit* ExpectedSide() const { return expected_; }
@@ -31,6 +34,9 @@ class TestResultView : public QWidget {
   // The marked lines of each side, counted from 0.
   const std::vector<int>& MarkedExpectedLines() const { return markedExpected_; }
   const std::vector<int>& MarkedActualLines() const { return markedActual_; }
+  // The line (from 0) of the whole text that each side's first shown line is.
+  int ExpectedFirstShownLine() const { return expectedFirst_; }
+  int ActualFirstShownLine() const { return actualFirst_; }
   QPushButton* SaveAsExpectedButton() const { return saveAsExpected_; }
   QPushButton* RunInConsoleButton() const { return runInConsole_; }
 
@@ -40,12 +46,16 @@ class TestResultView : public QWidget {
 
  private:
   QLabel* verdict_ = nullptr;
+  QLabel* expectedCaption_ = nullptr;
+  QLabel* actualCaption_ = nullptr;
   QPlainTextEdit* expected_ = nullptr;
   QPlainTextEdit* actual_ = nullptr;
   QPushButton* saveAsExpected_ = nullptr;
   QPushButton* runInConsole_ = nullptr;
   std::vector<int> markedExpected_;
   std::vector<int> markedActual_;
+  int expectedFirst_ = 0;
+  int actualFirst_ = 0;
 };
 
 // The lines of each side to mark: those that differ from the line at the same
