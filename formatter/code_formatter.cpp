@@ -132,6 +132,22 @@ FormatResult FormatCode(const FormatRequest& request) {
   return result;
 }
 
+std::string ResultStatus(const FormatResult& result) {
+  std::string status = result.changed ? "Код выровнен" : "Код уже выровнен";
+  if (result.untouched.empty()) return status + ".";
+  status += "; ветви #if … #endif оставлены как были: ";
+  status += result.untouched.size() == 1 && result.untouched[0].first == result.untouched[0].second
+                ? "строка "
+                : "строки ";
+  for (std::size_t k = 0; k < result.untouched.size(); ++k) {
+    const auto [first, last] = result.untouched[k];
+    if (k > 0) status += ", ";
+    status += std::to_string(first + 1);
+    if (last > first) status += "–" + std::to_string(last + 1);
+  }
+  return status + ".";
+}
+
 std::size_t MapCaret(std::string_view before, std::size_t caret, std::string_view after) {
   const std::vector<Token> a = Tokenize(before);
   const std::vector<Token> b = Tokenize(after);

@@ -48,6 +48,10 @@ struct FormatResult {
 // blanks after its last line break go.
 FormatResult FormatCode(const FormatRequest& request);
 
+// What the status bar says after FormatCode: "Код выровнен." or "Код уже выровнен.", and
+// the lines of the preprocessor branches left as they were, when there are any.
+std::string ResultStatus(const FormatResult& result);
+
 // Maps a byte offset of `before` to the offset of the same place in `after`, two texts
 // that differ only in blanks and line breaks: the caret stays next to the character it
 // was next to, and a caret in a line's indentation goes to the first character of that line.
