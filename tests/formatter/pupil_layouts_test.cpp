@@ -24,7 +24,7 @@ struct Layout {
   const char* input;
   const char* expected;
   FormatStyle style = FormatStyle::Allman;
-  // 0-based lines of #if branches left as they were.
+  // 0-based lines of the result holding #if branches left as they were.
   std::vector<std::pair<std::size_t, std::size_t>> untouched = {};
 };
 
@@ -276,7 +276,7 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    }\n"
        "    return 0;\n"
        "}\n",
-       FormatStyle::Allman, {{3, 4}}},
+       FormatStyle::Allman, {{4, 5}}},
       {"#ifdef with two heads of main",
        "#include <cstdio>\n"
        "#ifdef ONLINE_JUDGE\n"
@@ -301,7 +301,7 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    printf(\"%d\\n\", n * 2);\n"
        "    return 0;\n"
        "}\n",
-       FormatStyle::Allman, {{4, 4}}},
+       FormatStyle::Allman, {{5, 5}}},
       {"a string continued on the next line",
        "int main() {\n"
        "const char* s = \"первая часть \\\n"
