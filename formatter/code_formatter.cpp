@@ -122,12 +122,15 @@ FormatResult FormatCode(const FormatRequest& request) {
   result.caret =
       MapCaretByTokens(text, view, std::min(request.caret, text.size()), result.text, taken,
                        check.map);
-  for (const Token& t : view) {
+  // Hidden branches among the lines formatted, named by their lines in the result.
+  for (std::size_t k = 0; k < view.size(); ++k) {
+    const Token& t = view[k];
     if (t.kind != TokenKind::Hidden) continue;
     if (request.lines && (t.lastLine < request.lines->first || t.firstLine > request.lines->second)) {
       continue;
     }
-    result.untouched.emplace_back(t.firstLine, t.lastLine);
+    const Token& now = taken[check.map[k]];
+    result.untouched.emplace_back(now.firstLine, now.lastLine);
   }
   return result;
 }

@@ -34,8 +34,8 @@ struct FormatResult {
   std::string text;
   std::size_t caret = 0;  // byte offset in `text`, on the same statement as before
   bool changed = false;
-  // Lines (0-based, inclusive) of preprocessor branches left exactly as they were: those the
-  // compiler skips (#if 0) and those that would confuse the indentation.
+  // Lines of `text` (0-based, inclusive) of preprocessor branches left exactly as they were:
+  // those the compiler skips (#if 0) and those that would confuse the indentation.
   std::vector<std::pair<std::size_t, std::size_t>> untouched;
 };
 

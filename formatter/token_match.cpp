@@ -1,6 +1,8 @@
 // Compares the code tokens one by one and the comments apart, then checks where each comment stands.
 #include "formatter/token_match.h"
 
+#include <algorithm>
+
 namespace formatter {
 namespace {
 
