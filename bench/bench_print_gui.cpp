@@ -32,8 +32,8 @@ void BM_TakePrintSource(benchmark::State& state) {
     state.PauseTiming();
     Sci(editor, Sb::SCI_CLEARDOCUMENTSTYLE);
     state.ResumeTiming();
-    const PrintSource source = TakePrintSource(editor, Light(), QStringLiteral("a.cpp"),
-                                               QStringLiteral("01.01.2027"));
+    const PrintSource source =
+        TakePrintSource(editor, Light(), QStringLiteral("a.cpp"), QStringLiteral("01.01.2027"));
     benchmark::DoNotOptimize(source.text.data());
   }
 }

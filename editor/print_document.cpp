@@ -155,7 +155,8 @@ int PaintDocument(const PrintSource& source, QPrinter& printer, const std::atomi
     const int ruleY = header.bottom() + headerHeight / 2;
     painter.drawLine(page.left(), ruleY, page.right(), ruleY);
 
-    const std::size_t from = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowsPerPage);
+    const std::size_t from =
+        static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(rowsPerPage);
     const std::size_t to = std::min(rows.size(), from + static_cast<std::size_t>(rowsPerPage));
     for (std::size_t r = from; r < to; ++r) {
       const PrintRow& row = rows[r];
@@ -165,8 +166,8 @@ int PaintDocument(const PrintSource& source, QPrinter& printer, const std::atomi
         painter.setFont(plain);
         painter.setPen(colour ? numberColour : QColor(Qt::black));
         const QString number = QString::number(row.line + 1);
-        painter.drawText(
-            QPointF(body.left() + gutter - (number.size() + 1) * charWidth, baseline), number);
+        painter.drawText(QPointF(body.left() + gutter - (number.size() + 1) * charWidth, baseline),
+                         number);
       }
       // Runs of one style, each at its own column so that bold text cannot push the rest.
       for (int k = row.from; k < row.to;) {

@@ -119,14 +119,14 @@ FormatResult FormatCode(const FormatRequest& request) {
   const TokenMatch check = MatchTokens(text, view, result.text, taken, LiteralCheck::Bytes);
   if (check.partLine) throw FormatError(Refusal(*check.partLine));
   result.changed = result.text != text;
-  result.caret =
-      MapCaretByTokens(text, view, std::min(request.caret, text.size()), result.text, taken,
-                       check.map);
+  result.caret = MapCaretByTokens(text, view, std::min(request.caret, text.size()), result.text,
+                                  taken, check.map);
   // Hidden branches among the lines formatted, named by their lines in the result.
   for (std::size_t k = 0; k < view.size(); ++k) {
     const Token& t = view[k];
     if (t.kind != TokenKind::Hidden) continue;
-    if (request.lines && (t.lastLine < request.lines->first || t.firstLine > request.lines->second)) {
+    if (request.lines &&
+        (t.lastLine < request.lines->first || t.firstLine > request.lines->second)) {
       continue;
     }
     const Token& now = taken[check.map[k]];

@@ -10,8 +10,8 @@ namespace {
 
 bool IsWordByte(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '$' || u >= 0x80;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || u >= 0x80;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -173,9 +173,8 @@ class Lexer {
       if (i_ < text_.size() && (text_[i_] == '"' || text_[i_] == '\'')) {
         // A prefix (L, u, U, u8, R and their raw forms) makes the word part of the literal.
         const std::string_view word = text_.substr(token.begin, i_ - token.begin);
-        const bool raw = text_[i_] == '"' &&
-                         (word == "R" || word == "LR" || word == "uR" || word == "UR" ||
-                          word == "u8R");
+        const bool raw = text_[i_] == '"' && (word == "R" || word == "LR" || word == "uR" ||
+                                              word == "UR" || word == "u8R");
         const bool plain = word == "L" || word == "u" || word == "U" || word == "u8";
         if (raw) {
           token.kind = TokenKind::Literal;
@@ -201,9 +200,8 @@ class Lexer {
     ++i_;
     while (i_ < text_.size()) {
       const char c = text_[i_];
-      if ((c == '+' || c == '-') &&
-          (text_[i_ - 1] == 'e' || text_[i_ - 1] == 'E' || text_[i_ - 1] == 'p' ||
-           text_[i_ - 1] == 'P')) {
+      if ((c == '+' || c == '-') && (text_[i_ - 1] == 'e' || text_[i_ - 1] == 'E' ||
+                                     text_[i_ - 1] == 'p' || text_[i_ - 1] == 'P')) {
         ++i_;
       } else if (c == '\'' && i_ + 1 < text_.size() && IsWordByte(text_[i_ + 1])) {
         i_ += 2;

@@ -46,9 +46,8 @@ std::vector<std::size_t> NonBlankBefore(std::string_view text, const std::vector
   std::vector<std::size_t> counts(tokens.size() + 1, 0);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const std::string_view s = text.substr(tokens[k].begin, tokens[k].end - tokens[k].begin);
-    counts[k + 1] =
-        counts[k] + static_cast<std::size_t>(std::count_if(
-                        s.begin(), s.end(), [](char c) { return !IsBlank(c); }));
+    counts[k + 1] = counts[k] + static_cast<std::size_t>(std::count_if(
+                                    s.begin(), s.end(), [](char c) { return !IsBlank(c); }));
   }
   return counts;
 }
@@ -132,8 +131,8 @@ std::string TakeLines(std::string_view text, const std::vector<Token>& a,
 }
 
 std::size_t MapCaretByTokens(std::string_view before, const std::vector<Token>& a,
-                             std::size_t caret, std::string_view after,
-                             const std::vector<Token>& b, const std::vector<std::size_t>& map) {
+                             std::size_t caret, std::string_view after, const std::vector<Token>& b,
+                             const std::vector<std::size_t>& map) {
   caret = std::min(caret, before.size());
   std::size_t count = 0;    // characters other than blanks before the caret
   std::size_t lastEnd = 0;  // just after the last of them

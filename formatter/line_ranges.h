@@ -23,7 +23,7 @@ std::string TakeLines(std::string_view text, const std::vector<Token>& a,
 // stays next to the character it was next to, and a caret in a line's indentation goes to
 // the first character of that line.
 std::size_t MapCaretByTokens(std::string_view before, const std::vector<Token>& a,
-                             std::size_t caret, std::string_view after,
-                             const std::vector<Token>& b, const std::vector<std::size_t>& map);
+                             std::size_t caret, std::string_view after, const std::vector<Token>& b,
+                             const std::vector<std::size_t>& map);
 
 }  // namespace formatter

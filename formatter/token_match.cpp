@@ -1,4 +1,5 @@
-// Compares the code tokens one by one and the comments apart, then checks where each comment stands.
+// Compares the code tokens one by one and the comments apart, then checks where each comment
+// stands.
 #include "formatter/token_match.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ bool SameApartFromBlanks(std::string_view x, std::string_view y) {
 struct Side {
   std::string_view text;
   const std::vector<Token>& tokens;
-  std::vector<std::size_t> code;      // indexes of the tokens other than comments
-  std::vector<std::size_t> comments;  // indexes of the comments
+  std::vector<std::size_t> code;        // indexes of the tokens other than comments
+  std::vector<std::size_t> comments;    // indexes of the comments
   std::vector<std::size_t> codeBefore;  // per comment: how many code tokens precede it
 
   Side(std::string_view t, const std::vector<Token>& list) : text(t), tokens(list) {
@@ -48,7 +49,8 @@ bool SameCode(const Side& a, const Token& x, const Side& b, const Token& y, Lite
     case TokenKind::Code:
       return y.kind == TokenKind::Code && bytesEqual;
     case TokenKind::Hidden:
-      if (check == LiteralCheck::Kind) return y.kind == TokenKind::Hidden || y.kind == TokenKind::Directive;
+      if (check == LiteralCheck::Kind)
+        return y.kind == TokenKind::Hidden || y.kind == TokenKind::Directive;
       return y.kind == TokenKind::Hidden && bytesEqual;
     default:
       return y.kind == x.kind && (check == LiteralCheck::Kind || bytesEqual);
@@ -63,8 +65,8 @@ bool IsBrace(const Side& side, std::size_t codeIndex) {
 
 }  // namespace
 
-TokenMatch MatchTokens(std::string_view first, const std::vector<Token>& a,
-                       std::string_view second, const std::vector<Token>& b, LiteralCheck check) {
+TokenMatch MatchTokens(std::string_view first, const std::vector<Token>& a, std::string_view second,
+                       const std::vector<Token>& b, LiteralCheck check) {
   const Side x(first, a);
   const Side y(second, b);
   TokenMatch match;

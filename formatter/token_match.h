@@ -27,7 +27,7 @@ enum class LiteralCheck {
 // same apart from blanks and come in the same order; and a comment stands where it stood,
 // or only braces moved across it ("if (a) { // c" against "if (a)   // c" "{"). A hidden
 // run of the first text may stand against a directive of the second (its placeholder).
-TokenMatch MatchTokens(std::string_view first, const std::vector<Token>& a,
-                       std::string_view second, const std::vector<Token>& b, LiteralCheck check);
+TokenMatch MatchTokens(std::string_view first, const std::vector<Token>& a, std::string_view second,
+                       const std::vector<Token>& b, LiteralCheck check);
 
 }  // namespace formatter

@@ -34,8 +34,8 @@ std::unique_ptr<QPrinter> MakePrinter() {
 void StartPrint(TForm1& form, std::unique_ptr<QPrinter> printer, std::function<void(int)> done) {
   const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
   // Paper is white whatever the screen shows: the light theme's colours, never the dark's.
-  PrintSource source = TakePrintSource(*form.SynEdit1, EditorColoursOf(Theme::Light, SystemPalette()),
-                                       DocumentName(), date);
+  PrintSource source = TakePrintSource(
+      *form.SynEdit1, EditorColoursOf(Theme::Light, SystemPalette()), DocumentName(), date);
   new PrintJob(std::move(printer), std::move(source), std::move(done), &form);
 }
 
@@ -79,8 +79,9 @@ void TForm1::SavePdfClick() {
   request.directory = path.isEmpty()
                           ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                           : QFileInfo(path).absolutePath();
-  request.fileName = (path.isEmpty() ? QStringLiteral("Без имени") : QFileInfo(path).completeBaseName()) +
-                     QStringLiteral(".pdf");
+  request.fileName =
+      (path.isEmpty() ? QStringLiteral("Без имени") : QFileInfo(path).completeBaseName()) +
+      QStringLiteral(".pdf");
   request.defaultSuffix = QStringLiteral("pdf");
   const std::optional<QString> chosen = AskSaveName(this, request);
   if (!chosen) return;
@@ -92,13 +93,15 @@ void TForm1::SavePdfClick() {
   SetStatus("Сохранение в PDF: страницы готовятся...");
   StartPrint(*this, std::move(printer), [this, shown](int pages) {
     if (pages == 0) {
-      const QString text = QStringLiteral("Не удалось записать PDF-файл «%1»: папка недоступна "
-                                          "для записи или файл открыт в другой программе.")
+      const QString text = QStringLiteral(
+                               "Не удалось записать PDF-файл «%1»: папка недоступна "
+                               "для записи или файл открыт в другой программе.")
                                .arg(shown);
       SetStatus(text.toStdString());
       Ui().Message(this, text);
       return;
     }
-    SetStatus(QStringLiteral("Сохранено в PDF: %1. Страниц: %2.").arg(shown).arg(pages).toStdString());
+    SetStatus(
+        QStringLiteral("Сохранено в PDF: %1. Страниц: %2.").arg(shown).arg(pages).toStdString());
   });
 }

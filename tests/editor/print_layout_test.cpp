@@ -16,16 +16,26 @@ TEST(PrintLayout, EveryCharacterLandsOnExactlyOneRow) {
     int columns;
     std::vector<PrintRow> expected;  // empty: only the coverage is checked
   } cases[] = {
-      {"short lines and an empty one", {QStringLiteral("int a;"), QString(), QStringLiteral("}")},
-       20, {{0, 0, 6}, {1, 0, 0}, {2, 0, 1}}},
+      {"short lines and an empty one",
+       {QStringLiteral("int a;"), QString(), QStringLiteral("}")},
+       20,
+       {{0, 0, 6}, {1, 0, 0}, {2, 0, 1}}},
       {"a break after the last blank of the row",
-       {QStringLiteral("aaaa bbbb cccc dddd")}, 12, {{0, 0, 10}, {0, 10, 19}}},
-      {"no blank in the second half: a hard break", {QStringLiteral("ab cdefghijklmnop")}, 8,
+       {QStringLiteral("aaaa bbbb cccc dddd")},
+       12,
+       {{0, 0, 10}, {0, 10, 19}}},
+      {"no blank in the second half: a hard break",
+       {QStringLiteral("ab cdefghijklmnop")},
+       8,
        {{0, 0, 8}, {0, 8, 16}, {0, 16, 17}}},
-      {"a surrogate pair is never cut", {QStringLiteral("abc\U0001F600d")}, 4,
+      {"a surrogate pair is never cut",
+       {QStringLiteral("abc\U0001F600d")},
+       4,
        {{0, 0, 3}, {0, 3, 6}}},
       {"a 12,000-character line between two others",
-       {QStringLiteral("до"), longLine, QStringLiteral("после")}, 90, {}},
+       {QStringLiteral("до"), longLine, QStringLiteral("после")},
+       90,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

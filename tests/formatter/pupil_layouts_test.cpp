@@ -276,7 +276,8 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    }\n"
        "    return 0;\n"
        "}\n",
-       FormatStyle::Allman, {{4, 5}}},
+       FormatStyle::Allman,
+       {{4, 5}}},
       {"#ifdef with two heads of main",
        "#include <cstdio>\n"
        "#ifdef ONLINE_JUDGE\n"
@@ -301,7 +302,8 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    printf(\"%d\\n\", n * 2);\n"
        "    return 0;\n"
        "}\n",
-       FormatStyle::Allman, {{5, 5}}},
+       FormatStyle::Allman,
+       {{5, 5}}},
       {"a string continued on the next line",
        "int main() {\n"
        "const char* s = \"первая часть \\\n"
@@ -316,7 +318,8 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    puts(s);\n"
        "    return 0;\n"
        "}\n",
-       FormatStyle::Allman},  };
+       FormatStyle::Allman},
+  };
   for (const Layout& c : layouts) {
     SCOPED_TRACE(c.name);
     const FormatResult result = Indent(c.input, c.style);
@@ -409,6 +412,28 @@ TEST(PupilLayouts, ChosenLinesInsideARawStringTakeTheWholeStatement) {
   EXPECT_TRUE(BytesEqual(
       "int main() {\n  int a = 1;\n    auto s = R\"(строка   \n  вторая  )\";\n  int b = 2;\n}\n",
       result.text));
+}
+
+TEST(PupilLayouts, AChosenLineWithABraceBeforeItsCommentTakesTheMovedBrace) {
+  const std::string text =
+      "int main() {\n"                 // 0
+      "int n = 5;\n"                   // 1
+      "if (n < 100) { // маленькое\n"  // 2
+      "n++;\n"                         // 3
+      "}\n"                            // 4
+      "return 0;\n"                    // 5
+      "}\n";
+  FormatRequest request;
+  request.text = text;
+  request.lines = std::make_pair(std::size_t{2}, std::size_t{4});
+  // The caret inside the comment stays inside it, after the same letters.
+  request.caret = text.find("маленькое") + std::string("мален").size();
+  const FormatResult result = FormatCode(request);
+  EXPECT_TRUE(BytesEqual(
+      "int main() {\nint n = 5;\n    if (n < 100)   // маленькое\n    {\n        n++;\n    }\n"
+      "return 0;\n}\n",
+      result.text));
+  EXPECT_EQ(result.caret, result.text.find("маленькое") + std::string("мален").size());
 }
 
 TEST(PupilLayouts, StatusSaysWhatHappened) {

@@ -72,8 +72,7 @@ TEST_F(PrintTest, AVeryLongLineIsPrintedWholeAndNothingAfterItIsLost) {
 
   const int pages = PdfPages(pdf);
   EXPECT_GE(pages, 4);
-  EXPECT_EQ(form.StatusBarText(),
-            QStringLiteral("Напечатано. Страниц в тексте: %1.").arg(pages));
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Напечатано. Страниц в тексте: %1.").arg(pages));
   std::string single;  // the text with every run of blanks and breaks as one blank
   for (char c : PdfText(pdf)) {
     const bool blank = c == ' ' || c == '\n' || c == '\f';
