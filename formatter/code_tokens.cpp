@@ -27,6 +27,7 @@ class Lexer {
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
+    tokens.reserve(text_.size() / 4);
     bool lineStart = true;  // only blanks so far on this line
     while (i_ < text_.size()) {
       const char c = text_[i_];
@@ -184,6 +185,10 @@ class Lexer {
           Quoted(token, text_[i_]);
         }
       }
+      return;
+    }
+    if (std::string_view("<>-+=!&|*/%^#:.").find(c) == std::string_view::npos) {
+      ++i_;
       return;
     }
     for (const std::string_view op : kOperators) {
