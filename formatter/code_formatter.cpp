@@ -34,6 +34,8 @@ std::string LibraryInput(std::string_view text, const std::vector<Token>& view) 
     if (!line && !(t.kind == TokenKind::Literal && Spans(t))) continue;
     input.append(text.substr(done, t.begin - done));
     input.append(line ? kSetAside : std::string_view("\"\""));
+    // A line set aside keeps its CR: the library follows the text's own line ends.
+    if (line && text[t.end - 1] == '\r') input.push_back('\r');
     done = t.end;
   }
   input.append(text.substr(done));

@@ -319,6 +319,35 @@ TEST(PupilLayouts, FormattedWithEveryLiteralAndDirectiveUnchanged) {
        "    return 0;\n"
        "}\n",
        FormatStyle::Allman},
+      {"CR LF lines, #if 0 with an #ifdef inside",
+       "int main(){\r\n"
+       "#if 0\r\n"
+       "for(;;){\r\n"
+       "#ifdef X\r\n"
+       "x;\r\n"
+       "#endif\r\n"
+       "#else\r\n"
+       "for(int i=0;i<3;i++){\r\n"
+       "#endif\r\n"
+       "puts(\"a\");\r\n"
+       "}\r\n"
+       "}\r\n",
+       "int main()\r\n"
+       "{\r\n"
+       "#if 0\r\n"
+       "for(;;){\r\n"
+       "#ifdef X\r\n"
+       "x;\r\n"
+       "#endif\r\n"
+       "#else\r\n"
+       "    for(int i=0; i<3; i++)\r\n"
+       "    {\r\n"
+       "#endif\r\n"
+       "        puts(\"a\");\r\n"
+       "    }\r\n"
+       "}\r\n",
+       FormatStyle::Allman,
+       {{3, 6}}},
   };
   for (const Layout& c : layouts) {
     SCOPED_TRACE(c.name);
