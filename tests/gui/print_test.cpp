@@ -94,6 +94,28 @@ TEST_F(PrintTest, AVeryLongLineIsPrintedWholeAndNothingAfterItIsLost) {
             std::string::npos);
 }
 
+TEST_F(PrintTest, ALongTextPrintsWhileTheWindowGoesOnWorking) {
+  std::string text;
+  for (int k = 1; k <= 20000; ++k)
+    text += "int v" + std::to_string(k) + " = " + std::to_string(k) + ";\n";
+  TForm1& form = StartWith(text, "длинный текст.cpp");
+  const std::string pdf = InSources("длинный текст.pdf");
+  ui_.printToPdf = QString::fromStdString(pdf);
+  form.PrintClick();
+  // The pages are drawn on a thread of their own: the pupil types on meanwhile, and the
+  // print holds the text as it was when it started.
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Печать: страницы готовятся..."));
+  QTest::keyClicks(form.SynEdit1, QStringLiteral("// typed meanwhile "));
+  EXPECT_EQ(form.SynEdit1->text().left(18), QStringLiteral("// typed meanwhile"));
+  ASSERT_TRUE(WaitForStatus(QStringLiteral("Напечатано."))) << form.StatusBarText().toStdString();
+  const int pages = PdfPages(pdf);
+  EXPECT_GT(pages, 100);
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Напечатано. Страниц в тексте: %1.").arg(pages));
+  const std::string out = PdfText(pdf);
+  EXPECT_NE(out.find("int v20000 = 20000;"), std::string::npos);
+  EXPECT_EQ(out.find("typed meanwhile"), std::string::npos);
+}
+
 TEST_F(PrintTest, TheDarkThemePrintsDarkTextOnWhite) {
   // Identifiers only: in the dark theme's colours they would be light grey.
   std::string text;
