@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace formatter {
 
@@ -32,13 +34,23 @@ struct FormatResult {
   std::string text;
   std::size_t caret = 0;  // byte offset in `text`, on the same statement as before
   bool changed = false;
+  // Lines of `text` (0-based, inclusive) of preprocessor branches left exactly as they were:
+  // those the compiler skips (#if 0) and those that would confuse the indentation.
+  std::vector<std::pair<std::size_t, std::size_t>> untouched;
 };
 
-// Throws FormatError, with a Russian message, when the text cannot be indented (an
-// unclosed comment, string or bracket, or the library's error); the text is then
-// left to the caller as it was. Only blanks and line breaks ever change: a result whose
-// other characters differ from the input's is refused the same way.
+// Throws FormatError, with a Russian message naming a line, when the text cannot be
+// indented (an unclosed comment, string or bracket, or the library's error); the text is
+// then left to the caller as it was. Only the layout changes: the code's tokens stay the
+// same and in the same order, comments keep their text and may only trade places with a
+// brace ("if (a) { // c"), and every string, character and raw-string literal and every
+// preprocessor line comes out byte for byte. The text keeps its final line break, if any;
+// blanks after its last line break go.
 FormatResult FormatCode(const FormatRequest& request);
+
+// What the status bar says after FormatCode: "Код выровнен." or "Код уже выровнен.", and
+// the lines of the preprocessor branches left as they were, when there are any.
+std::string ResultStatus(const FormatResult& result);
 
 // Maps a byte offset of `before` to the offset of the same place in `after`, two texts
 // that differ only in blanks and line breaks: the caret stays next to the character it

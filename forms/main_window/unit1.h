@@ -91,6 +91,7 @@ class TForm1 : public QMainWindow {
   void MenuItemDarkThemeClick();   // "Тёмная тема" on or off, kept per user
   void FormatCodeClick();     // Ctrl+Shift+F: re-indent the text or the selected lines
   void PrintClick();          // Ctrl+P
+  void SavePdfClick();        // "Сохранить как PDF..."
   // --- other windows
   void SpeedButton9Click();   // settings
   void MenuItem54Click();     // keyword list

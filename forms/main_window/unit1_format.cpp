@@ -30,13 +30,11 @@ void TForm1::FormatCodeClick() {
   try {
     result = formatter::FormatCode(request);
   } catch (const formatter::FormatError& error) {
+    // The status bar says the same as the message, never what the last success said.
+    SetStatus(error.what());
     Ui().Message(this, QString::fromUtf8(error.what()));
     return;
   }
-  if (!result.changed) {
-    SetStatus("Код уже выровнен.");
-    return;
-  }
-  RewriteText(editor, result.text, result.caret);
-  SetStatus("Код выровнен.");
+  if (result.changed) RewriteText(editor, result.text, result.caret);
+  SetStatus(formatter::ResultStatus(result));
 }

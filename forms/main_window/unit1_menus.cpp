@@ -52,6 +52,7 @@ std::vector<MenuDef> MainMenuRows() {
         {"MenuItemRecoveryCopies", "Несохранённые копии...", -1,
          &TForm1::MenuItemRecoveryCopiesClick},
         {"MenuItemPrint", "Печать...", -1, &TForm1::PrintClick, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"MenuItemSavePdf", "Сохранить как PDF...", -1, &TForm1::SavePdfClick},
         Separator("Separator2"),
         {"MenuItem23", "Выход", 0, &TForm1::MenuItem23Click}}},
       {"MenuItem14", "Правка",
@@ -212,6 +213,9 @@ void TForm1::BuildMenus() {
   }
   if (QAction* print = findChild<QAction*>(QStringLiteral("MenuItemPrint"))) {
     print->setIcon(NamedIcon("print"));
+  }
+  if (QAction* pdf = findChild<QAction*>(QStringLiteral("MenuItemSavePdf"))) {
+    pdf->setIcon(NamedIcon("save-as"));
   }
   // Stopping is not running: the stop commands show a stop sign, not the run arrow.
   for (const char* stop : {"MenuItemStopProgram", "MenuItemStopBuild"}) {

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -164,6 +165,10 @@ class RealUi : public UiSeam {
     return dialog.exec() == QDialog::Accepted;
   }
 
+  bool AskPdfWithoutPrinter(QWidget* parent, const QString& text) override {
+    return AskYesNo(parent, QMessageBox::Information, text, true);
+  }
+
   bool AskStopBuildToClose(QWidget* parent) override {
     return AskYesNo(parent, QMessageBox::Question, QString::fromUtf8(kStopBuildToCloseQuestion),
                     true);
@@ -256,6 +261,8 @@ bool UiSeam::AskStopBuildToClose(QWidget*) { return false; }
 
 bool UiSeam::AskEndDebuggingToEdit(QWidget*) { return false; }
 bool UiSeam::AskPrint(QWidget*, QPrinter&) { return false; }
+bool UiSeam::HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool UiSeam::AskPdfWithoutPrinter(QWidget*, const QString&) { return false; }
 bool UiSeam::AskOpenCompilerSettings(QWidget*, const QString&) { return false; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }

@@ -103,6 +103,11 @@ class UiSeam {
   // (grayscale prints black on white). True = print. A seam that does not answer prints
   // nothing.
   virtual bool AskPrint(QWidget* parent, QPrinter& printer);
+  // Whether the system has a printer to print on (the real answer in every seam but the tests').
+  virtual bool HasPrinter();
+  // No printer is installed: `text` says so and offers a PDF file instead (Да = true, Нет).
+  // A seam that does not answer saves nothing.
+  virtual bool AskPdfWithoutPrinter(QWidget* parent, const QString& text);
   // No compiler could be started: `text` says what is missing and where it was
   // looked for, and asks whether to open the settings window (Да = true, Нет).
   // A seam that does not answer opens nothing.
@@ -111,6 +116,10 @@ class UiSeam {
 
 inline constexpr const char* kEndDebuggingQuestion =
     "Идёт отладка: текст программы сейчас нельзя менять. Закончить отладку и править текст?";
+
+inline constexpr const char* kNoPrinterQuestion =
+    "Принтер не установлен: напечатать текст не на чем. Сохранить его как PDF-файл, чтобы "
+    "напечатать на другом компьютере?";
 
 // The texts of those three questions.
 inline constexpr const char* kStaleProgramQuestion =

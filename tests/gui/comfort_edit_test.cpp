@@ -31,6 +31,16 @@ class ComfortEditTest : public testsupport::MainWindowTest {
   long Sci(unsigned int msg, long w = 0, long l = 0) { return ::Sci(*form_->SynEdit1, msg, w, l); }
   std::string Document() { return form_->SynEdit1->text().toStdString(); }
   long Caret() { return Sci(Sb::SCI_GETCURRENTPOS); }
+  // The print runs on a thread of its own: waits (at most a minute, the machine may be busy)
+  // until the status bar says it ended.
+  bool WaitForPrinted() {
+    for (int waited = 0; !form_->StatusBarText().startsWith(QStringLiteral("Напечатано."));
+         waited += 20) {
+      if (waited > 60000) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
 
   std::string file_;
 };
@@ -105,6 +115,26 @@ TEST_F(ComfortEditTest, UnparsableTextStaysAsItWasWithAMessage) {
   EXPECT_TRUE(BytesEqual(original, Document()));
   EXPECT_FALSE(form.SynEdit1->isModified());
   EXPECT_FALSE(form.SynEdit1->isUndoAvailable());
+}
+
+TEST_F(ComfortEditTest, StatusBarAndMessageNeverDisagree) {
+  TForm1& form = StartWith(
+      "int main() {\n#if 0\nfor (;;) { // old\n#else\nfor (int i = 0; i < 3; i++) {\n#endif\n"
+      "puts(\"x\");\n}\n}\n");
+  form.FormatCodeClick();
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Код выровнен; ветви #if … #endif оставлены как были: строка 4."));
+  EXPECT_NE(Document().find("#if 0\nfor (;;) { // old\n#else\n    for (int i = 0; i < 3; i++)\n"),
+            std::string::npos)
+      << Document();
+
+  // A mistake after a success: the status bar no longer says "Код выровнен".
+  form.SynEdit1->append(QStringLiteral("{\n"));
+  form.FormatCodeClick();
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(form.StatusBarText(), ui_.messages[0]);
+  EXPECT_TRUE(ui_.messages[0].contains(QStringLiteral("строка 11"))) << ui_.messages[0].toStdString();
 }
 
 // --- auto-closed brackets and quotes
@@ -228,6 +258,7 @@ TEST_F(ComfortEditTest, PrintingToPdfHasHeaderPageNumbersLineNumbersAndCyrillic)
   ui_.printToPdf = QString::fromStdString(pdf);
   QTest::keyClick(form.SynEdit1, Qt::Key_P, Qt::ControlModifier);
   ASSERT_EQ(ui_.printQuestions, 2);
+  ASSERT_TRUE(WaitForPrinted());
   EXPECT_EQ(form.StatusBarText(), QStringLiteral("Напечатано. Страниц в тексте: 2."));
   const std::string out = PdfText(pdf);
   const std::string date =
@@ -254,6 +285,7 @@ TEST_F(ComfortEditTest, PrintingToPdfHasHeaderPageNumbersLineNumbersAndCyrillic)
   // Black and white prints too; the editor's own display is unchanged.
   ui_.printGrayscale = true;
   form.PrintClick();
+  ASSERT_TRUE(WaitForPrinted());
   EXPECT_EQ(PdfText(pdf).find("стр. 2 из 2") != std::string::npos, true);
   EXPECT_EQ(Sci(Sb::SCI_GETWRAPVISUALFLAGS), 0);
 }

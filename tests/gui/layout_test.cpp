@@ -103,7 +103,7 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItem20", "Открыть"}, {"MenuItem21", "Сохранить"},
               {"MenuItem22", "Сохранить Как"},
               {"MenuItemRecoveryCopies", "Несохранённые копии..."},
-              {"MenuItemPrint", "Печать..."},
+              {"MenuItemPrint", "Печать..."}, {"MenuItemSavePdf", "Сохранить как PDF..."},
               {"MenuItemRecent", "Недавние файлы"},
               {"Separator2", "-"}, {"MenuItem23", "Выход"}});
   ExpectMenu(menus[1]->menu()->actions(),

@@ -63,6 +63,10 @@ class ScriptedUi : public UiSeam {
   std::optional<QString> printToPdf;
   bool printGrayscale = false;
   int printQuestions = 0;
+  // Whether a printer is installed, and the answer to "no printer: save as PDF?".
+  bool printerInstalled = true;
+  bool pdfWithoutPrinterAnswer = false;
+  std::vector<QString> noPrinterQuestions;
   bool openCompilerSettingsAnswer = false;
   std::vector<QString> compilerQuestions;
 
@@ -142,6 +146,11 @@ class ScriptedUi : public UiSeam {
     printer.setOutputFileName(*printToPdf);
     printer.setColorMode(printGrayscale ? QPrinter::GrayScale : QPrinter::Color);
     return true;
+  }
+  bool HasPrinter() override { return printerInstalled; }
+  bool AskPdfWithoutPrinter(QWidget*, const QString& text) override {
+    noPrinterQuestions.push_back(text);
+    return pdfWithoutPrinterAnswer;
   }
   bool AskOpenCompilerSettings(QWidget*, const QString& text) override {
     compilerQuestions.push_back(text);
