@@ -161,19 +161,78 @@ class Words {
   std::size_t lineStart_ = 0;
 };
 
-bool ParseNumber(std::string_view word, double& value) {
-  if (word.size() > 1 && word[0] == '+' && word[1] != '-') word.remove_prefix(1);
+// A number as written: [sign] digits [. digits] [e|E [sign] digits], at least
+// one digit before the exponent. `real` when it has a point or an exponent.
+struct NumberShape {
+  bool number = false;
+  bool real = false;
+};
+
+NumberShape ShapeOf(std::string_view w) {
+  std::size_t i = 0;
+  if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+    return i - from;
+  };
+  std::size_t mantissa = digits();
+  bool real = false;
+  if (i < w.size() && w[i] == '.') {
+    real = true;
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return {};
+  if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+    real = true;
+    ++i;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    if (digits() == 0) return {};
+  }
+  return {i == w.size(), real};
+}
+
+// An integer's sign and digits without leading zeros ("-0" is "0"), so that
+// integers of any length compare exactly.
+std::string_view IntegerDigits(std::string_view w, bool& negative) {
+  negative = w[0] == '-';
+  if (w[0] == '+' || w[0] == '-') w.remove_prefix(1);
+  while (w.size() > 1 && w[0] == '0') w.remove_prefix(1);
+  if (w == "0") negative = false;
+  return w;
+}
+
+bool ParseReal(std::string_view word, double& value) {
+  if (word[0] == '+') word.remove_prefix(1);
   const char* end = word.data() + word.size();
   const auto [ptr, ec] = std::from_chars(word.data(), end, value);
   return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-bool NumbersClose(std::string_view a, std::string_view b, double tolerance) {
+}  // namespace
+
+bool NumbersMatch(std::string_view expected, std::string_view actual, double tolerance) {
+  const NumberShape e = ShapeOf(expected);
+  const NumberShape a = ShapeOf(actual);
+  if (!e.number || !a.number) return false;
+  if (!e.real && !a.real) {
+    bool en = false, an = false;
+    const std::string_view ed = IntegerDigits(expected, en);
+    const std::string_view ad = IntegerDigits(actual, an);
+    return en == an && ed == ad;
+  }
   double x = 0, y = 0;
-  if (!ParseNumber(a, x) || !ParseNumber(b, y)) return false;
-  const double diff = std::fabs(x - y);
-  return diff <= tolerance || diff <= tolerance * std::max(std::fabs(x), std::fabs(y));
+  if (!ParseReal(expected, x) || !ParseReal(actual, y)) return false;
+  // As the judges' checkers do: within the tolerance absolutely, or relatively
+  // to the expected value (the 1e-15 absorbs the rounding of the bounds).
+  if (std::fabs(y - x) <= tolerance + 1e-15) return true;
+  const double low = std::min(x * (1 - tolerance), x * (1 + tolerance));
+  const double high = std::max(x * (1 - tolerance), x * (1 + tolerance));
+  return y + 1e-15 >= low && y <= high + 1e-15;
 }
+
+namespace {
 
 template <class Decode>
 Difference WordDifference(std::string_view expected, std::string_view actual, bool numbers,
@@ -185,7 +244,7 @@ Difference WordDifference(std::string_view expected, std::string_view actual, bo
     const bool haveA = a.Next(aw);
     if (!haveE && !haveA) return {};
     if (haveA) aw = decode(aw);
-    if (haveE && haveA && (ew == aw || (numbers && NumbersClose(ew, aw, tolerance)))) continue;
+    if (haveE && haveA && (ew == aw || (numbers && NumbersMatch(ew, aw, tolerance)))) continue;
     Difference d;
     d.equal = false;
     d.expectedLineNumber = e.LineNumber();

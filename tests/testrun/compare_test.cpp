@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"words missing", W, "1 2 3", "1 2", false, 1},
                       Case{"words no tolerance", W, "0.5", "0.50", false, 1},
                       Case{"numbers within", N, "0.333333\n", "0.3333333333\n", true},
-                      Case{"numbers relative", N, "1000000000", "1000000001", true},
+                      Case{"numbers relative", N, "1000000000.0", "1000000001", true},
+                      Case{"integers exact", N, "1000000000", "1000000001", false, 1},
                       Case{"numbers beyond", N, "0.3333\n", "0.3334\n", false, 1},
                       Case{"numbers forms", N, "1.5 2 -3", "1.50 +2.0 -3e0", true},
                       Case{"numbers text stays text", N, "1.5 abc", "1.5 abd", false, 1},
@@ -149,6 +150,72 @@ TEST(CompareOutput, ExpectedInCp866OrUtf8JudgesTheCp866OutputAlike) {
 TEST(CompareOutput, Utf8ExpectedKeepsWhatCp866Lacks) {
   EXPECT_FALSE(CompareOutput("цена 5 €\n", EncodeCp866("цена 5 ?\n"), {}).equal);
   EXPECT_TRUE(CompareOutput("\xEF\xBB\xBFитог\n", EncodeCp866("итог\r\n"), {}).equal);
+}
+
+struct NumberCase {
+  const char* expected;
+  const char* actual;
+  double tolerance;
+  bool match;
+};
+
+// "числа": integers exactly, whatever their length; the tolerance only where a point or an
+// exponent says the number is a real one.
+TEST(NumbersMatch, ComparisonTable) {
+  const NumberCase cases[] = {
+      // Integers, exactly.
+      {"1000000", "1000001", 1e-6, false},
+      {"1000000", "1000000", 1e-6, true},
+      {"9007199254740992", "9007199254740993", 1e-6, false},
+      {"123456789012345678901234567890", "123456789012345678901234567891", 1e-6, false},
+      {"123456789012345678901234567890", "123456789012345678901234567890", 1e-6, true},
+      {"-123456789012345678901234567890", "123456789012345678901234567890", 1e-6, false},
+      {"5", "-5", 1e-6, false},
+      {"5", "+5", 1e-6, true},
+      {"0", "-0", 1e-6, true},
+      {"7", "007", 1e-6, true},
+      {"2", "3", 0.9, false},  // a large tolerance does not reach integers
+      // Real numbers: absolute or relative to the expected value.
+      {"0.333333", "0.3333333333", 1e-6, true},
+      {"0.3333", "0.3334", 1e-6, false},
+      {"1.0", "1.0000009", 1e-6, true},
+      {"1.0", "1.000002", 1e-6, false},
+      {"1000000.0", "1000000.9", 1e-6, true},   // relative
+      {"1000000.0", "1000002", 1e-6, false},    // an integer against a real: tolerance
+      {"1000000", "1000000.5", 1e-6, true},     // the same the other way round
+      {"1e6", "1000000", 1e-6, true},           // an exponent makes it real
+      {"1E+6", "1000000.0000001", 1e-6, true},
+      {"1e20", "100000000000000000000", 1e-6, true},
+      {"-2.5", "-2.5000001", 1e-6, true},
+      {"-2.5", "2.5", 1e-6, false},
+      {"0.0", "0.0000001", 1e-6, true},
+      {"0.0", "-0.0", 1e-6, true},
+      {".5", "0.5", 1e-6, true},
+      {"5.", "5", 1e-6, true},
+      {"1.5", "1.5", 0, true},
+      {"1.5", "1.50000001", 0, false},
+      // Not numbers: never equal here.
+      {"nan", "nan", 1e-6, false},
+      {"inf", "inf", 1e-6, false},
+      {"0x10", "16", 1e-6, false},
+      {"5x", "5", 1e-6, false},
+      {"1e", "1", 1e-6, false},
+      {"-", "-", 1e-6, false},
+      {".", "0", 1e-6, false},
+      {"1e400", "1e400", 1e-6, false},  // beyond double: only the same text matches (in Compare)
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumbersMatch(c.expected, c.actual, c.tolerance), c.match)
+        << c.expected << " / " << c.actual << " / " << c.tolerance;
+  }
+}
+
+// The whole comparison in "числа": a word that is the same text is equal before any reading.
+TEST(NumbersMatch, SameTextIsEqualInTheMode) {
+  const CompareOptions numbers{N, 1e-6};
+  EXPECT_TRUE(CompareTexts("1e400 nan abc\n", "1e400 nan abc", numbers).equal);
+  EXPECT_FALSE(CompareTexts("9007199254740993\n", "9007199254740992\n", numbers).equal);
+  EXPECT_TRUE(CompareTexts("ответ 2.50\n", "ответ 2.5\n", numbers).equal);
 }
 
 TEST(Compare, ModeNamesRoundTrip) {
