@@ -12,7 +12,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "testrun/fs_error_text.h"
 #include "testrun/path_text.h"
+#include "testrun/temp_folder.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
@@ -51,7 +53,17 @@ void Rename(const std::string& from, const std::string& to) {
     throw platform::FileError(platform::CreateFileMessage(to, "файл уже существует"));
   }
   fs::rename(PathOf(from), PathOf(to), ec);
-  if (ec) throw platform::FileError(platform::CreateFileMessage(to, ec.message()));
+  if (ec) throw platform::FileError(platform::CreateFileMessage(to, FsErrorText(ec)));
+}
+
+// A copy under a new name in a folder of our own: nothing is there to replace
+// or to keep safe, so the system's fast copy does.
+void CopyNew(const std::string& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::copy_file(PathOf(from), to, fs::copy_options::none, ec)) {
+    throw platform::FileError(
+        platform::OpenFileMessage(from, ec ? FsErrorText(ec) : "ошибка копирования"));
+  }
 }
 
 void CopyBytes(const std::string& from, const std::string& to) {
@@ -157,6 +169,43 @@ std::size_t TestFolder::AddCopy(const std::string& inputFile, const std::string&
   CopyBytes(inputFile, File(base + ".in"));
   if (!expectedFile.empty()) CopyBytes(expectedFile, File(base + ".out"));
   return tests.size();
+}
+
+std::size_t TestFolder::AddCopies(const std::vector<std::pair<std::string, std::string>>& files,
+                                  bool replace,
+                                  const std::function<void(std::size_t done)>& afterEach) {
+  platform::CreateFolders(dir_);
+  const fs::path staging = MakeFreshTempFolder(".velmor-import-", PathOf(dir_));
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{staging};
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string base = std::to_string(i);
+    CopyNew(files[i].first, staging / (base + ".in"));
+    CopyNew(files[i].second, staging / (base + ".out"));
+    if (afterEach) afterEach(i + 1);
+  }
+  std::vector<TestFiles> tests = List();
+  if (replace) {
+    for (const TestFiles& old : tests) {
+      if (!old.input.empty()) platform::RemoveFile(old.input);
+      if (!old.expected.empty()) platform::RemoveFile(old.expected);
+    }
+    tests.clear();
+  } else {
+    Renumber(tests);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string base = std::to_string(i);
+    const std::string to = NumberName(static_cast<int>(tests.size() + i + 1));
+    Rename(Utf8Of(staging / (base + ".in")), File(to + ".in"));
+    Rename(Utf8Of(staging / (base + ".out")), File(to + ".out"));
+  }
+  return files.size();
 }
 
 void TestFolder::Write(std::size_t index, const TestText& text) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,14 @@ class TestFolder {
   // Copies existing files as a new test at the end, bytes unchanged (import);
   // an empty `expectedFile` leaves the test without its .out file.
   std::size_t AddCopy(const std::string& inputFile, const std::string& expectedFile);
+
+  // Copies pairs of existing files (input, expected) as new tests, bytes
+  // unchanged: after the existing tests, or instead of them when `replace`.
+  // Everything is copied into a folder aside first and `afterEach(done)` called
+  // after each pair (it may throw to stop); only then are old tests removed and
+  // the new ones moved in, so an error or a stop while copying changes nothing.
+  std::size_t AddCopies(const std::vector<std::pair<std::string, std::string>>& files, bool replace,
+                        const std::function<void(std::size_t done)>& afterEach = {});
 
   // tests.ini: written only while some setting differs from the default.
   TestSettings LoadSettings() const;
