@@ -460,6 +460,7 @@ TestSettings TestFolder::LoadSettings() const {
   if (ec == std::errc() && ptr == tolerance.data() + tolerance.size() && value >= 0 && value < 1) {
     settings.compare.tolerance = value;
   }
+  settings.optimize = ini.ReadInt64(kSection, "Optimize", 1) != 0;
   return settings;
 }
 
@@ -483,6 +484,7 @@ void TestFolder::SaveSettings(const TestSettings& settings) {
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, settings.compare.tolerance);
     ini.WriteString(kSection, "Tolerance", std::string(buffer, ec == std::errc() ? end : buffer));
+    ini.WriteInt64(kSection, "Optimize", settings.optimize ? 1 : 0);
   });
 }
 

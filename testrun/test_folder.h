@@ -58,8 +58,12 @@ struct TestText {
 
 // The settings of a source's tests, kept in tests.ini in its folder.
 struct TestSettings {
+  // Processor time, as judges count it; a program that waits rather than
+  // computes is stopped at kWallFactor times it by the clock.
   std::uint32_t timeLimitMs = 2000;
   CompareOptions compare;
+  // The check's build optimises (see check_build.h); F5 and F6 keep their flags.
+  bool optimize = true;
   bool operator==(const TestSettings&) const = default;
 };
 

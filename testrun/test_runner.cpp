@@ -124,6 +124,7 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
   TestResult r;
   r.wallMs = run.wallMs;
   r.cpuMs = run.cpuMs;
+  r.cpuKnown = run.cpuKnown;
   r.fromOutputFile = outputFile.has_value();
   const std::string& shownBytes = outputFile ? *outputFile : run.output;
   // The program lives in the console's CP866 world on both systems.
@@ -139,9 +140,17 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
     r.verdict = Verdict::Stopped;
     return r;
   }
+  if (run.stop == Stop::CpuLimit) {
+    r.verdict = Verdict::TimeLimit;
+    r.detail = "ограничение " + Seconds(settings.timeLimitMs) + " процессорного времени";
+    return r;
+  }
   if (run.stop == Stop::TimeLimit) {
     r.verdict = Verdict::TimeLimit;
     r.detail = "ограничение " + Seconds(settings.timeLimitMs);
+    if (!run.cpuKnown) {
+      r.detail += " (по часам: процессорное время эта система не сообщает)";
+    }
     // Its input ends in end of file, so a program that sat waiting was waiting
     // for something the test does not give: a key, more input.
     if (run.idleAtLimit) {
@@ -187,7 +196,8 @@ TestResult RunTest(const std::string& program, const TestFiles& test, const Test
     run.program = platform::AbsolutePath(program);
     run.workDir = scratch.Work();
     run.stdinFile = scratch.InputFile();
-    run.timeLimitMs = settings.timeLimitMs;
+    run.cpuLimitMs = settings.timeLimitMs;
+    run.timeLimitMs = settings.timeLimitMs * kWallFactor;
     run.outputCap = kOutputCap;
     run.cancel = cancel;
     platform::LimitedResult ran = platform::RunLimited(run);

@@ -34,6 +34,7 @@ struct TestResult {
   bool fromOutputFile = false;  // output.txt was compared instead of standard output
   double wallMs = 0;
   double cpuMs = 0;
+  bool cpuKnown = true;  // false: the system gave no processor time (cpuMs is 0)
 
   // "Неверный ответ: строка 3: ожидалось «5», получено «6»".
   std::string Text() const;

@@ -131,6 +131,10 @@ TEST_F(TestFolderTest, SettingsAreWrittenOnlyWhenNotDefault) {
   const TestSettings custom{1500, {CompareMode::Numbers, 1e-4}};
   folder_.SaveSettings(custom);
   EXPECT_EQ(TestFolder(temp_.file("задача1.cpp")).LoadSettings(), custom);
+  TestSettings plain;
+  plain.optimize = false;
+  folder_.SaveSettings(plain);
+  EXPECT_EQ(folder_.LoadSettings(), plain);
   folder_.SaveSettings({});
   EXPECT_FALSE(fs::exists(Dir() / "tests.ini"));
   EXPECT_TRUE(fs::exists(Dir() / "01.in"));

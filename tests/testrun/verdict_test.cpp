@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"idle at the limit", Ran(Stop::TimeLimit, kFine, "", 1500, 3, true), true,
                   "Превышено время: ограничение 1,50 с; программа почти не работала, а ждала: "
                   "возможно, ввода, которого в тесте нет, или нажатия клавиши"},
+        JudgeCase{"processor time used up", Ran(Stop::CpuLimit, kFine, "", 1520, 1500), false,
+                  "Превышено время: ограничение 1,50 с процессорного времени"},
+        JudgeCase{"clock limit where processor time is unknown",
+                  [] {
+                    LimitedResult r = Ran(Stop::TimeLimit, kFine, "", 1500, 0);
+                    r.cpuKnown = false;
+                    return r;
+                  }(),
+                  true,
+                  "Превышено время: ограничение 1,50 с (по часам: процессорное время эта "
+                  "система не сообщает)"},
         JudgeCase{"cap wins over a crash", Ran(Stop::OutputCap, Code(0xC0000005u)), true,
                   "Превышен объём вывода: программа вывела больше 16 МБ и была остановлена"},
         JudgeCase{"wrong", Ran(Stop::Ended, kFine, "4\n"), false,
