@@ -82,7 +82,9 @@ TEST_F(WinRunnerTest, LimitsEndTheWholeTree) {
   // verdict says the limit was the clock's rather than guess from another process's times.
   EXPECT_NE(r.detail.find(r.cpuKnown ? "ждала" : "по часам"), std::string::npos)
       << r.detail << " (processor " << r.cpuMs << " ms of " << r.wallMs << " ms)";
-  if (r.cpuKnown) EXPECT_GE(r.wallMs, 1000 * kWallFactor);
+  if (r.cpuKnown) {
+    EXPECT_GE(r.wallMs, 1000 * kWallFactor);
+  }
   r = Run("flood", "", {60000, {}});
   EXPECT_EQ(r.verdict, Verdict::OutputLimit) << r.Text();
   // A child that would outlive the program.
