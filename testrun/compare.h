@@ -64,6 +64,13 @@ inline constexpr std::string_view kNumbersModeHelp =
     "а числа с точкой или порядком (1.5, 2e-3) — с допуском, абсолютным или "
     "относительным.";
 
+// The same, the expected output read from its file a block at a time: only the
+// current line (and a block after it) is ever held, never the whole file. The
+// code page is told from the file's start. Throws platform::FileError when the
+// file cannot be read.
+Difference CompareOutputFile(const std::string& expectedFile, std::string_view outputCp866,
+                             const CompareOptions& options);
+
 // The mode's name in tests.ini and back; an unknown name gives Lines.
 std::string_view ModeName(CompareMode mode);
 CompareMode ModeFromName(std::string_view name);

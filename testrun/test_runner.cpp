@@ -118,8 +118,13 @@ std::string ConsoleInput(std::string_view fileBytes, std::string_view lineEnd) {
   return out;
 }
 
-TestResult Judge(const platform::LimitedResult& run, const std::optional<std::string>& outputFile,
-                 std::string_view expectedBytes, const TestSettings& settings, bool windows) {
+namespace {
+
+// The verdict, the outputs compared by `compare` (shown bytes -> difference).
+template <class CompareShown>
+TestResult JudgeWith(const platform::LimitedResult& run,
+                     const std::optional<std::string>& outputFile, const TestSettings& settings,
+                     bool windows, CompareShown compare) {
   using Stop = platform::LimitedResult::Stop;
   TestResult r;
   r.wallMs = run.wallMs;
@@ -165,7 +170,7 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
     r.detail = CrashText(run.end, windows);
     return r;
   }
-  r.difference = CompareOutput(expectedBytes, shownBytes, settings.compare);
+  r.difference = compare(std::string_view(shownBytes));
   if (r.difference.equal) {
     r.verdict = Verdict::Accepted;
     return r;
@@ -178,13 +183,30 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
   return r;
 }
 
+}  // namespace
+
+TestResult Judge(const platform::LimitedResult& run, const std::optional<std::string>& outputFile,
+                 std::string_view expectedBytes, const TestSettings& settings, bool windows) {
+  return JudgeWith(run, outputFile, settings, windows, [&](std::string_view shown) {
+    return CompareOutput(expectedBytes, shown, settings.compare);
+  });
+}
+
 TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings,
                    const std::atomic<bool>* cancel) {
   std::string problem;
   const auto input = ReadTestFile(test.input, ".in", test.number, problem);
   if (!input) return BadTest(test, problem);
-  const auto expected = ReadTestFile(test.expected, ".out", test.number, problem);
-  if (!expected) return BadTest(test, problem);
+  // The expected output is read while it is compared, a block at a time; here
+  // only whether it is there and a plain file.
+  const std::string shownExpected = TestFolder::NumberName(test.number) + ".out";
+  const platform::FileProbe expectedProbe = platform::ProbeFile(test.expected);
+  if (test.expected.empty() || expectedProbe.kind == platform::FileProbe::Kind::Missing) {
+    return BadTest(test, "нет файла " + shownExpected);
+  }
+  if (expectedProbe.kind != platform::FileProbe::Kind::Regular) {
+    return BadTest(test, "не удалось прочитать " + shownExpected + ": " + platform::NotRegularReason());
+  }
   const platform::OsValues& os = platform::NativeValues();
   TestResult result;
   try {
@@ -211,7 +233,18 @@ TestResult RunTest(const std::string& program, const TestFiles& test, const Test
         outputFile = platform::ReadWholeFile(outputName);
       }
     }
-    result = Judge(ran, outputFile, *expected, settings, os.osTag == "win");
+    std::optional<std::string> unreadable;
+    result = JudgeWith(ran, outputFile, settings, os.osTag == "win", [&](std::string_view shown) {
+      try {
+        return CompareOutputFile(test.expected, shown, settings.compare);
+      } catch (const platform::FileError& e) {
+        unreadable = e.what();
+        return Difference{};
+      }
+    });
+    if (unreadable) {
+      result = BadTest(test, "не удалось прочитать " + shownExpected + ": " + *unreadable);
+    }
   } catch (const std::exception& e) {
     result.verdict = Verdict::RuntimeError;
     result.detail = e.what();

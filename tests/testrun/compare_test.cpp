@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "buildtools/cp866.h"
+#include "platform/errors.h"
+#include "tests/support/test_support.h"
 
 namespace testrun {
 namespace {
@@ -53,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"missing final break exact", E, "a\nb\r\n", "a\nb", false, 3},
                       Case{"output too short", L, "a\nb\nc\n", "a\nb\n", false, 3},
                       Case{"output too long", L, "a\n", "a\nb\n", false, 2},
+                      Case{"output too long after blank lines", L, "a\n", "a\n\n \nb\n", false, 4},
+                      Case{"expected longer after blank lines", L, "a\n\n\nb\n", "a\n\n", false, 4},
                       Case{"empty both", L, "", "\n\n", true},
                       Case{"second line differs", L, "1\n2\n3\n", "1\n5\n3\n", false, 2},
                       Case{"cyrillic", L, "Привет\n", kPrivet + "\r\n", true},
@@ -130,19 +134,55 @@ TEST(CompareOutput, ExpectedInCp866OrUtf8JudgesTheCp866OutputAlike) {
       {"numbers differ", N, "итог 1\n", "итог 2\n", false, 1, "итог 1", "итог 2"},
       {"output ended", L, "а\nб\n", "а\n", false, 2, "б", ""},
   };
+  testsupport::TempDir temp("velmor-compare");
   for (const auto& c : cases) {
     const std::string output = EncodeCp866(c.outputUtf8);
     for (const bool utf8 : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (utf8 ? ", expected in UTF-8" : ", expected in CP866"));
       const std::string file = utf8 ? c.expectedUtf8 : EncodeCp866(c.expectedUtf8);
-      const Difference d = CompareOutput(file, output, {c.mode, 1e-6});
-      EXPECT_EQ(d.equal, c.equal);
-      if (c.equal) continue;
-      EXPECT_EQ(d.expectedLineNumber, c.line);
-      EXPECT_EQ(d.expectedLine, c.shownExpected);
-      EXPECT_EQ(d.actualLine, c.shownActual);
+      testsupport::WriteBytes(temp.path() / "01.out", file);
+      // In memory and read from the file a block at a time: the same verdict.
+      for (const Difference& d : {CompareOutput(file, output, {c.mode, 1e-6}),
+                                  CompareOutputFile(temp.file("01.out"), output, {c.mode, 1e-6})}) {
+        EXPECT_EQ(d.equal, c.equal);
+        if (c.equal) continue;
+        EXPECT_EQ(d.expectedLineNumber, c.line);
+        EXPECT_EQ(d.expectedLine, c.shownExpected);
+        EXPECT_EQ(d.actualLine, c.shownActual);
+      }
     }
   }
+}
+
+// Lines and words that cross the blocks a file is read in, and a line longer than a block: the
+// file read a block at a time judges as the whole text in memory does.
+TEST(CompareOutputFile, BlocksOfTheFileJoinSeamlessly) {
+  testsupport::TempDir temp("velmor-compare");
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) {
+    text += "строка " + std::to_string(i) + " " + std::string(static_cast<std::size_t>(i % 97), 'x') +
+            "\r\n";
+    if (i == 20000) text += std::string(std::size_t{3} << 20, 'y') + "\r\n";  // 3 MB in one line
+  }
+  const std::string cp866 = EncodeCp866(text);
+  std::string changed = cp866;
+  const std::size_t at = changed.size() - 1000;  // late in the last block
+  changed[at] = changed[at] == '1' ? '2' : '1';
+  for (const bool utf8 : {false, true}) {
+    testsupport::WriteBytes(temp.path() / "01.out", utf8 ? text : cp866);
+    for (CompareMode mode : {L, E, W, N}) {
+      SCOPED_TRACE(std::string(ModeName(mode)) + (utf8 ? ", UTF-8" : ", CP866"));
+      EXPECT_TRUE(CompareOutputFile(temp.file("01.out"), cp866, {mode, 1e-6}).equal);
+      const Difference whole = CompareOutput(utf8 ? text : cp866, changed, {mode, 1e-6});
+      const Difference read = CompareOutputFile(temp.file("01.out"), changed, {mode, 1e-6});
+      EXPECT_FALSE(read.equal);
+      EXPECT_EQ(read.expectedLineNumber, whole.expectedLineNumber);
+      EXPECT_EQ(read.actualLineNumber, whole.actualLineNumber);
+      EXPECT_EQ(read.expectedLine, whole.expectedLine);
+      EXPECT_EQ(read.actualLine, whole.actualLine);
+    }
+  }
+  EXPECT_THROW(CompareOutputFile(temp.file("missing.out"), "", {}), platform::FileError);
 }
 
 // A character CP866 lacks never matches the '?' a program printed in its place, and a
