@@ -130,10 +130,9 @@ TestResult JudgeWith(const platform::LimitedResult& run,
   r.wallMs = run.wallMs;
   r.cpuMs = run.cpuMs;
   r.cpuKnown = run.cpuKnown;
-  r.fromOutputFile = outputFile.has_value();
-  const std::string& shownBytes = outputFile ? *outputFile : run.output;
-  // The program lives in the console's CP866 world on both systems.
-  r.output = DecodeCp866(shownBytes);
+  // The program lives in the console's CP866 world on both systems. Until a
+  // comparison takes output.txt, what it printed is its output.
+  r.output = DecodeCp866(run.output);
   r.errors = DecodeCp866(run.errors);
   if (run.stop == Stop::OutputCap || (outputFile && outputFile->size() > kOutputCap)) {
     r.verdict = Verdict::OutputLimit;
@@ -170,6 +169,9 @@ TestResult JudgeWith(const platform::LimitedResult& run,
     r.detail = CrashText(run.end, windows);
     return r;
   }
+  r.fromOutputFile = outputFile.has_value();
+  const std::string& shownBytes = outputFile ? *outputFile : run.output;
+  if (outputFile) r.output = DecodeCp866(*outputFile);
   r.difference = compare(std::string_view(shownBytes));
   if (r.difference.equal) {
     r.verdict = Verdict::Accepted;

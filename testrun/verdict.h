@@ -31,7 +31,9 @@ struct TestResult {
   Difference difference;        // for WrongAnswer
   std::string output;           // what was compared (standard output or output.txt), UTF-8
   std::string errors;           // standard error, UTF-8
-  bool fromOutputFile = false;  // output.txt was compared instead of standard output
+  // output.txt was compared instead of standard output (and `output` is it);
+  // false for every verdict that compared nothing (a crash, a time limit).
+  bool fromOutputFile = false;
   double wallMs = 0;
   double cpuMs = 0;
   bool cpuKnown = true;  // false: the system gave no processor time (cpuMs is 0)

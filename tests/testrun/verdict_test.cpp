@@ -96,6 +96,17 @@ TEST(Judge, OutputTxtIsComparedInsteadOfStandardOutput) {
   EXPECT_EQ(r.verdict, Verdict::WrongAnswer);
 }
 
+// A crash or a time limit compared nothing: no word of output.txt, and the console's output shown.
+TEST(Judge, NothingComparedNamesNoFile) {
+  for (const LimitedResult& run : {Ran(Stop::Ended, {ProgramEnd::Kind::Signaled, 11}, "partial\n"),
+                                   Ran(Stop::CpuLimit, kFine, "partial\n")}) {
+    const TestResult r = Judge(run, std::string("5\r\n"), "5", {}, false);
+    EXPECT_NE(r.verdict, Verdict::Accepted);
+    EXPECT_FALSE(r.fromOutputFile);
+    EXPECT_EQ(r.output, "partial\n");
+  }
+}
+
 TEST(Judge, OutputIsReadAsCp866AndExpectedAsUtf8OrCp866) {
   const LimitedResult run = Ran(Stop::Ended, kFine, "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");
   EXPECT_EQ(Judge(run, std::nullopt, "Привет\n", {}, true).verdict, Verdict::Accepted);
