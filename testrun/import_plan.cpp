@@ -218,7 +218,14 @@ std::size_t ApplyImport(const ImportPlan& plan, TestFolder& into, ImportMode mod
                         const ImportProgress& progress) {
   std::vector<std::pair<std::string, std::string>> files;
   files.reserve(plan.tests.size());
-  for (const PlannedTest& test : plan.tests) files.emplace_back(test.input, test.expected);
+  // A folder imported with the source's own tests folder inside it: those are
+  // the tests there already, not new ones.
+  const fs::path own = PathOf(into.Dir());
+  for (const PlannedTest& test : plan.tests) {
+    const fs::path relative = PathOf(test.input).lexically_relative(own);
+    if (!relative.empty() && *relative.begin() != "..") continue;
+    files.emplace_back(test.input, test.expected);
+  }
   return into.AddCopies(files, mode == ImportMode::Replace, [&](std::size_t done) {
     if (progress && !progress(done, files.size())) throw ImportCancelled();
   });

@@ -71,7 +71,8 @@ class ImportCancelled : public std::runtime_error {
 using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Copies the plan's tests into the tests folder in the plan's order, bytes
-// unchanged, and returns how many. All files are copied aside first; only then
+// unchanged, and returns how many; tests found inside that tests folder itself
+// (a task folder that holds the source) are not copied again. All files are copied aside first; only then
 // are the old tests removed (Replace) and the new ones put in place, so a
 // failure or cancel while copying leaves the folder as it was.
 // Throws platform::FileError, ImportCancelled.

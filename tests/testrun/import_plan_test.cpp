@@ -240,6 +240,18 @@ TEST_F(Apply, ACancelLeavesTheFolderAsItWas) {
   EXPECT_EQ(files, 4u);
 }
 
+// The source's own folder imported: its tests folder is in the plan, but not copied into itself.
+TEST(ApplyImport, TheTestsFolderItselfIsNotImportedAgain) {
+  TempDir temp("velmor-apply");
+  TestFolder folder(temp.file("prog.cpp"));
+  MakeTests(folder, 2);
+  Put(temp.path(), {{"task/1.in", "i"}, {"task/1.out", "a"}});
+  const ImportPlan plan = PlanImport(temp.file(""));
+  EXPECT_EQ(plan.tests.size(), 3u);
+  EXPECT_EQ(ApplyImport(plan, folder, ImportMode::Add), 1u);
+  EXPECT_EQ(folder.List().size(), 3u);
+}
+
 TEST_F(Apply, AFileGoneSinceThePlanChangesNothing) {
   MakeTests(folder_, 1);
   fs::remove(temp_.path() / "task" / "b" / "1.out");
