@@ -146,7 +146,8 @@ TestResult JudgeWith(const platform::LimitedResult& run,
   }
   if (run.stop == Stop::CpuLimit) {
     r.verdict = Verdict::TimeLimit;
-    r.detail = "ограничение " + Seconds(settings.timeLimitMs) + " процессорного времени";
+    // The judges' rule, so it needs no word of its own; both times go with the result.
+    r.detail = "ограничение " + Seconds(settings.timeLimitMs);
     return r;
   }
   if (run.stop == Stop::TimeLimit) {

@@ -151,7 +151,7 @@ TEST_F(RunnerTest, InputArrivesAsCp866WithTheConsolesLineEnds) {
 TEST_F(RunnerTest, AnEndlessLoopIsStoppedAtTheLimit) {
   const TestResult r = Run("loop", "", {300, {}});
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
-  EXPECT_EQ(r.Text(), "Превышено время: ограничение 0,30 с процессорного времени");
+  EXPECT_EQ(r.Text(), "Превышено время: ограничение 0,30 с");
   EXPECT_GE(r.wallMs, 300);
   EXPECT_TRUE(r.cpuKnown);
   EXPECT_GE(r.cpuMs, 300);

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Превышено время: ограничение 1,50 с; программа почти не работала, а ждала: "
                   "возможно, ввода, которого в тесте нет, или нажатия клавиши"},
         JudgeCase{"processor time used up", Ran(Stop::CpuLimit, kFine, "", 1520, 1500), false,
-                  "Превышено время: ограничение 1,50 с процессорного времени"},
+                  "Превышено время: ограничение 1,50 с"},
         JudgeCase{"clock limit where processor time is unknown",
                   [] {
                     LimitedResult r = Ran(Stop::TimeLimit, kFine, "", 1500, 0);
