@@ -169,9 +169,8 @@ LimitedResult RunLimited(const LimitedRun& run) {
       const auto now = Clock::now();
       if (now < cpuWatchFrom) {
         timeout = std::min(
-            timeout,
-            static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(cpuWatchFrom - now).count()));
+            timeout, static_cast<int>(
+                         std::chrono::ceil<std::chrono::milliseconds>(cpuWatchFrom - now).count()));
       } else {
         const double used = CpuMsNow(cpuClock);
         if (used >= run.cpuLimitMs) {

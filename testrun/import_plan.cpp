@@ -157,7 +157,8 @@ class Planner {
       std::sort(place.inputs.begin(), place.inputs.end(), BetterClaim);
       std::sort(place.answers.begin(), place.answers.end(), BetterClaim);
       for (std::size_t i = 1; i < place.inputs.size(); ++i) {
-        Skip(place.inputs[i]->source, "вход этого теста уже взят из «" + place.inputs[0]->name + "»");
+        Skip(place.inputs[i]->source,
+             "вход этого теста уже взят из «" + place.inputs[0]->name + "»");
       }
       for (std::size_t i = 1; i < place.answers.size(); ++i) {
         Skip(place.answers[i]->source,
@@ -199,10 +200,9 @@ class Planner {
 void SortPlan(ImportPlan& plan) {
   std::sort(plan.tests.begin(), plan.tests.end(),
             [](const PlannedTest& a, const PlannedTest& b) { return NaturalLess(a.name, b.name); });
-  std::sort(plan.skipped.begin(), plan.skipped.end(),
-            [](const SkippedEntry& a, const SkippedEntry& b) {
-              return NaturalLess(a.source, b.source);
-            });
+  std::sort(
+      plan.skipped.begin(), plan.skipped.end(),
+      [](const SkippedEntry& a, const SkippedEntry& b) { return NaturalLess(a.source, b.source); });
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What an import of tests would bring, found before anything is copied, and the step that copies it.
+// What an import of tests would bring, found before anything is copied, and the step that copies
+// it.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ struct PlannedTest {
   // "secret/group1/01", or a test folder's own path ("07" for 07/input.txt).
   // Tests from different folders never share a name.
   std::string name;
-  std::string input;           // full file names
+  std::string input;  // full file names
   std::string expected;
   std::string inputSource;     // as found, relative to the imported folder or
   std::string expectedSource;  // archive, with "/": "secret/group1/01.in"
@@ -72,10 +73,9 @@ using ImportProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 // Copies the plan's tests into the tests folder in the plan's order, bytes
 // unchanged, and returns how many; tests found inside that tests folder itself
-// (a task folder that holds the source) are not copied again. All files are copied aside first; only then
-// are the old tests removed (Replace) and the new ones put in place, so a
-// failure or cancel while copying leaves the folder as it was.
-// Throws platform::FileError, ImportCancelled.
+// (a task folder that holds the source) are not copied again. All files are copied aside first;
+// only then are the old tests removed (Replace) and the new ones put in place, so a failure or
+// cancel while copying leaves the folder as it was. Throws platform::FileError, ImportCancelled.
 std::size_t ApplyImport(const ImportPlan& plan, TestFolder& into, ImportMode mode,
                         const ImportProgress& progress = {});
 

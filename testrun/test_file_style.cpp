@@ -9,8 +9,7 @@ TestFileStyle StyleOf(std::string_view bytes) {
   TestFileStyle style;
   if (bytes.empty()) return style;
   style.encoding = DetectSourceEncoding(bytes);
-  style.byteOrderMark =
-      style.encoding == SourceEncoding::Utf8 && bytes.starts_with("\xEF\xBB\xBF");
+  style.byteOrderMark = style.encoding == SourceEncoding::Utf8 && bytes.starts_with("\xEF\xBB\xBF");
   const std::size_t lf = bytes.find('\n');
   if (lf != std::string_view::npos) style.lineEnd = lf > 0 && bytes[lf - 1] == '\r' ? "\r\n" : "\n";
   style.finalLineEnd = bytes.back() == '\n';

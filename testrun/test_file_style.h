@@ -12,9 +12,9 @@ namespace testrun {
 
 struct TestFileStyle {
   SourceEncoding encoding = SourceEncoding::Cp866;
-  bool byteOrderMark = false;     // UTF-8 only
-  std::string lineEnd = "\r\n";   // the file's first line end
-  bool finalLineEnd = true;       // a text without one gets one
+  bool byteOrderMark = false;    // UTF-8 only
+  std::string lineEnd = "\r\n";  // the file's first line end
+  bool finalLineEnd = true;      // a text without one gets one
   bool operator==(const TestFileStyle&) const = default;
 };
 

@@ -342,7 +342,8 @@ void TestFolder::Write(std::size_t index, const TestText& text) {
     // comes before anything was written.
     const bool inputChanged = ReadText(test.input) != text.input;
     const bool expectedChanged = ReadText(test.expected) != text.expected;
-    for (const auto& [changed, isInput] : {std::pair{inputChanged, true}, {expectedChanged, false}}) {
+    for (const auto& [changed, isInput] :
+         {std::pair{inputChanged, true}, {expectedChanged, false}}) {
       const TestFileKind kind = isInput ? test.inputKind : test.expectedKind;
       const bool listed = !(isInput ? test.input : test.expected).empty();
       if (changed && listed && kind != TestFileKind::Regular) {

@@ -30,8 +30,8 @@ struct FoundTest {
 std::vector<FoundTest> FindTests(const std::string& dir);
 
 // Copies the folder's tests (PlanImport's, subfolders included) after the
-// existing ones, bytes unchanged; returns how many. Throws NoTestsFound ("В папке … нет тестов …") when there are none,
-// platform::FileError when a file cannot be read or written.
+// existing ones, bytes unchanged; returns how many. Throws NoTestsFound ("В папке … нет тестов …")
+// when there are none, platform::FileError when a file cannot be read or written.
 std::size_t ImportTests(const std::string& dir, TestFolder& into);
 
 // The folder under `root` that holds the tests: `root` itself, else the nearest

@@ -11,9 +11,9 @@ namespace testrun {
 inline constexpr std::size_t kPreviewBytes = 64 * 1024;
 
 struct FilePreview {
-  std::string text;         // UTF-8 (decoded as Read decodes), CR LF read as LF
-  std::uint64_t size = 0;   // the whole file's bytes
-  bool complete = true;     // the text is the whole file
+  std::string text;        // UTF-8 (decoded as Read decodes), CR LF read as LF
+  std::uint64_t size = 0;  // the whole file's bytes
+  bool complete = true;    // the text is the whole file
 };
 
 // Reads at most about `limit` bytes from the start of the file (cut after the

@@ -208,7 +208,8 @@ TestResult RunTest(const std::string& program, const TestFiles& test, const Test
     return BadTest(test, "нет файла " + shownExpected);
   }
   if (expectedProbe.kind != platform::FileProbe::Kind::Regular) {
-    return BadTest(test, "не удалось прочитать " + shownExpected + ": " + platform::NotRegularReason());
+    return BadTest(test,
+                   "не удалось прочитать " + shownExpected + ": " + platform::NotRegularReason());
   }
   const platform::OsValues& os = platform::NativeValues();
   TestResult result;

@@ -160,8 +160,8 @@ TEST(CompareOutputFile, BlocksOfTheFileJoinSeamlessly) {
   testsupport::TempDir temp("velmor-compare");
   std::string text;
   for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) {
-    text += "строка " + std::to_string(i) + " " + std::string(static_cast<std::size_t>(i % 97), 'x') +
-            "\r\n";
+    text += "строка " + std::to_string(i) + " " +
+            std::string(static_cast<std::size_t>(i % 97), 'x') + "\r\n";
     if (i == 20000) text += std::string(std::size_t{3} << 20, 'y') + "\r\n";  // 3 MB in one line
   }
   const std::string cp866 = EncodeCp866(text);
@@ -220,10 +220,10 @@ TEST(NumbersMatch, ComparisonTable) {
       {"0.3333", "0.3334", 1e-6, false},
       {"1.0", "1.0000009", 1e-6, true},
       {"1.0", "1.000002", 1e-6, false},
-      {"1000000.0", "1000000.9", 1e-6, true},   // relative
-      {"1000000.0", "1000002", 1e-6, false},    // an integer against a real: tolerance
-      {"1000000", "1000000.5", 1e-6, true},     // the same the other way round
-      {"1e6", "1000000", 1e-6, true},           // an exponent makes it real
+      {"1000000.0", "1000000.9", 1e-6, true},  // relative
+      {"1000000.0", "1000002", 1e-6, false},   // an integer against a real: tolerance
+      {"1000000", "1000000.5", 1e-6, true},    // the same the other way round
+      {"1e6", "1000000", 1e-6, true},          // an exponent makes it real
       {"1E+6", "1000000.0000001", 1e-6, true},
       {"1e20", "100000000000000000000", 1e-6, true},
       {"-2.5", "-2.5000001", 1e-6, true},

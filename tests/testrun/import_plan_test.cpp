@@ -141,7 +141,8 @@ TEST_P(PlanLayouts, FindsEveryTestByNameInAFolder) {
 TEST_P(PlanLayouts, FindsEveryTestByNameInAnArchive) {
   TempDir temp("velmor-plan");
   std::vector<ZipItem> items;
-  for (const auto& [name, bytes] : GetParam().files) items.push_back({.name = name, .bytes = bytes});
+  for (const auto& [name, bytes] : GetParam().files)
+    items.push_back({.name = name, .bytes = bytes});
   WriteBytes(temp.path() / "task.zip", ZipBytes(items));
   fs::create_directory(temp.path() / "scratch");
   {
@@ -169,9 +170,10 @@ TEST(ArchiveImport, ListsTheEntriesUnpackingLeftOut) {
 }
 
 TEST(NaturalLess, OrdersNamesAsPeopleRead) {
-  std::vector<std::string> names = {"10", "2", "01", "1", "b", "A", "a", "test10", "test9",
-                                    "group10/1", "group2/10", "group2/9"};
-  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return NaturalLess(a, b); });
+  std::vector<std::string> names = {"10", "2",      "01",    "1",         "b",         "A",
+                                    "a",  "test10", "test9", "group10/1", "group2/10", "group2/9"};
+  std::sort(names.begin(), names.end(),
+            [](const auto& a, const auto& b) { return NaturalLess(a, b); });
   EXPECT_EQ(names, (std::vector<std::string>{"1", "01", "2", "10", "A", "a", "b", "group2/9",
                                              "group2/10", "group10/1", "test9", "test10"}));
 }
@@ -184,9 +186,12 @@ void MakeTests(TestFolder& folder, int count) {
 class Apply : public ::testing::Test {
  protected:
   void SetUp() override {
-    Put(temp_.path() / "task",
-        {{"b/1.in", "in b1"}, {"b/1.out", "out b1\n"}, {"a/1.in", "in a1"}, {"a/1.out", "out a1\n"},
-         {"a/2.in", "in a2"}, {"a/2.out", "out a2"}});
+    Put(temp_.path() / "task", {{"b/1.in", "in b1"},
+                                {"b/1.out", "out b1\n"},
+                                {"a/1.in", "in a1"},
+                                {"a/1.out", "out a1\n"},
+                                {"a/2.in", "in a2"},
+                                {"a/2.out", "out a2"}});
     plan_ = PlanImport(temp_.file("task"));
     ASSERT_EQ(plan_.tests.size(), 3u);
   }

@@ -242,8 +242,7 @@ TEST_F(TestFolderTest, ErrorsOfTheFolderAreTestFileErrors) {
   };
   AddNumbered(1);
   fs::remove_all(Dir());
-  EXPECT_NE(message([&] { folder_.Write(0, {"3", "4"}); }).find("Папки тестов"),
-            std::string::npos);
+  EXPECT_NE(message([&] { folder_.Write(0, {"3", "4"}); }).find("Папки тестов"), std::string::npos);
   EXPECT_NE(message([&] { folder_.Read(0); }).find("Папки тестов"), std::string::npos);
   fs::create_directories(Dir() / "01.in" / "x");  // a folder where a test file would be
   WriteBytes(Dir() / "01.out", "4\r\n");

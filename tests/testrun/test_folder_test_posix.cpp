@@ -1,7 +1,6 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -26,7 +25,8 @@ class TestFolderPosix : public ::testing::Test {
 // A link in the tests folder to a file elsewhere is read, shown as a link, and never written.
 TEST_F(TestFolderPosix, ALinkToAFileOutsideIsNeverWritten) {
   fs::create_directory(Dir());
-  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh\n";
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\nuser:x:1000:1000::/home/user:/bin/sh\n";
   WriteBytes(temp_.path() / "passwd-copy", passwd);
   fs::create_symlink(temp_.path() / "passwd-copy", Dir() / "01.in");
   WriteBytes(Dir() / "01.out", "1\r\n");

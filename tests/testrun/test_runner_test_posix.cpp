@@ -278,8 +278,7 @@ TEST_F(RunnerTest, AStopEndsTheRunningTestWithItsChildren) {
   std::thread stopper([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const std::string program = fs::canonical(Program()).string();
-    while (testsupport::ProcessesRunning(program) < 2 &&
-           std::chrono::steady_clock::now() < until) {
+    while (testsupport::ProcessesRunning(program) < 2 && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
