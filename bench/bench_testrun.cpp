@@ -1,5 +1,5 @@
 // Checking a program against tests: what a run adds per test beyond the program's own start and
-// end, and judging an output of 100 MB (decoding both sides and comparing them).
+// end, judging an output of 100 MB (decoding both sides and comparing them), importing 1,000 tests.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,8 +10,12 @@
 
 #include "buildtools/cp866.h"
 #include "platform/captured_process.h"
+#include "testrun/import_plan.h"
 #include "testrun/test_folder.h"
 #include "testrun/test_runner.h"
+#ifdef VELMOR_BENCH_ZIP
+#include "tests/support/zip_writer.h"
+#endif
 
 namespace {
 
@@ -152,6 +156,88 @@ void BM_RunOneHundredTests(benchmark::State& state) {
   state.counters["program_ms"] = programMs / tests;
 }
 BENCHMARK(BM_RunOneHundredTests)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A task's 1,000 tests in Kattis' layout (sample/ and secret/ with subtask folders whose numbers
+// clash, NN.in / NN.ans), a few hundred bytes each, as a folder and as an archive.
+struct ImportSource {
+  fs::path dir;
+  std::string folder, archive;
+  ImportSource() {
+    dir = fs::temp_directory_path() /
+          ("velmor-bench-import-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    folder = (dir / "data").string();
+    archive = (dir / "data.zip").string();
+#ifdef VELMOR_BENCH_ZIP
+    std::vector<testsupport::ZipItem> items;
+#endif
+    for (int i = 0; i < kImportTests; ++i) {
+      const std::string sub = i < 3 ? "sample" : "secret/group" + std::to_string(i / 100 + 1);
+      const std::string stem = sub + "/" + testrun::TestFolder::NumberName(i % 100 + 1);
+      const std::string input = std::string(200, 'x') + std::to_string(i) + "\r\n";
+      const std::string answer = std::to_string(2 * i) + "\r\n";
+      fs::create_directories(dir / "data" / sub);
+      std::ofstream(dir / "data" / (stem + ".in"), std::ios::binary) << input;
+      std::ofstream(dir / "data" / (stem + ".ans"), std::ios::binary) << answer;
+#ifdef VELMOR_BENCH_ZIP
+      items.push_back({.name = "data/" + stem + ".in", .bytes = input});
+      items.push_back({.name = "data/" + stem + ".ans", .bytes = answer});
+#endif
+    }
+#ifdef VELMOR_BENCH_ZIP
+    std::ofstream(archive, std::ios::binary) << testsupport::ZipBytes(items);
+#endif
+  }
+  ~ImportSource() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  static constexpr int kImportTests = 1000;
+};
+
+ImportSource& TheImportSource() {
+  static ImportSource source;
+  return source;
+}
+
+// The whole import of 1,000 tests from a folder into a source's empty tests folder: the plan
+// (every folder looked through, files paired and sorted) and the copy.
+void BM_ImportThousandTestsFromFolder(benchmark::State& state) {
+  ImportSource& source = TheImportSource();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(source.dir / "prog_tests", ec);
+    testrun::TestFolder folder((source.dir / "prog.cpp").string());
+    state.ResumeTiming();
+    const testrun::ImportPlan plan = testrun::PlanImport(source.folder);
+    if (plan.tests.size() != ImportSource::kImportTests) state.SkipWithError("tests missing");
+    testrun::ApplyImport(plan, folder, testrun::ImportMode::Add);
+  }
+  state.SetLabel("plan and copy, 1,000 tests");
+}
+BENCHMARK(BM_ImportThousandTestsFromFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef VELMOR_BENCH_ZIP
+// The same from a ZIP archive: unpacked, planned, copied, the unpacked folder removed.
+void BM_ImportThousandTestsFromZip(benchmark::State& state) {
+  ImportSource& source = TheImportSource();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(source.dir / "prog_tests", ec);
+    testrun::TestFolder folder((source.dir / "prog.cpp").string());
+    state.ResumeTiming();
+    const testrun::ArchiveImport archive(source.archive);
+    if (archive.Plan().tests.size() != ImportSource::kImportTests) {
+      state.SkipWithError("tests missing");
+    }
+    testrun::ApplyImport(archive.Plan(), folder, testrun::ImportMode::Add);
+  }
+  state.SetLabel("unpack, plan and copy, 1,000 tests");
+}
+BENCHMARK(BM_ImportThousandTestsFromZip)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 

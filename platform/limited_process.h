@@ -15,7 +15,11 @@ struct LimitedRun {
   std::string workDir;  // its current directory
   std::string
       stdinFile;  // its standard input, read to the end and then end of file; empty: no input
-  std::uint32_t timeLimitMs = 2000;                   // wall clock
+  std::uint32_t timeLimitMs = 2000;  // wall clock
+  // Processor time, user and system, of the program (Windows: of its job); 0:
+  // none. Where the system keeps no such account (Wine) this limit holds for
+  // wall-clock time instead.
+  std::uint32_t cpuLimitMs = 0;
   std::uint64_t outputCap = std::uint64_t{16} << 20;  // standard output and error together
   // When set and it becomes true, the program is ended as at the time limit
   // (within a few hundredths of a second) and the result says Cancelled.
@@ -25,7 +29,8 @@ struct LimitedRun {
 struct LimitedResult {
   enum class Stop {
     Ended,      // the program ended by itself; `end` tells how
-    TimeLimit,  // still running at the time limit
+    TimeLimit,  // still running at the wall-clock limit
+    CpuLimit,   // used up its processor time
     OutputCap,  // wrote more than the cap (Linux: also into one file)
     Cancelled,  // ended because the caller asked
   };
@@ -35,6 +40,9 @@ struct LimitedResult {
   std::string errors;  // standard error, at most the cap
   double wallMs = 0;   // from start to its end (or to the limit)
   double cpuMs = 0;    // processor time, user and system
+  // False where the system gave no processor time for the program (Wine's job
+  // accounting): cpuMs is 0 then and means nothing.
+  bool cpuKnown = true;
   // At the time limit the program was waiting rather than computing (Linux: it
   // was asleep, not running or ready to run; Windows: in the second half of the
   // time it had used less than a quarter of it on the processor).

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,14 @@ bool Asleep(pid_t pid) {
   return close != nullptr && close[1] == ' ' && (close[2] == 'S' || close[2] == 'D');
 }
 
+// The processor time the process has used so far, all its threads; -1 when it
+// cannot be read (gone already).
+double CpuMsNow(clockid_t clock) {
+  timespec used{};
+  if (::clock_gettime(clock, &used) != 0) return -1;
+  return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 LimitedResult RunLimited(const LimitedRun& run) {
@@ -132,6 +141,11 @@ LimitedResult RunLimited(const LimitedRun& run) {
   // (an old kernel) the loop looks at the child every few milliseconds.
   Fd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   const auto deadline = start + std::chrono::milliseconds(run.timeLimitMs);
+  // Processor time cannot outrun the clock by much (a few threads at most), so it
+  // is looked at only from when the clock reaches its limit, and then often.
+  clockid_t cpuClock{};
+  const bool cpuLimited = run.cpuLimitMs > 0 && ::clock_getcpuclockid(pid, &cpuClock) == 0;
+  const auto cpuWatchFrom = start + std::chrono::milliseconds(run.cpuLimitMs / 2);
   LimitedResult result;
   std::uint64_t total = 0;
   bool outOpen = true, errOpen = true, ended = false;
@@ -151,6 +165,24 @@ LimitedResult RunLimited(const LimitedRun& run) {
       break;
     }
     int timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    if (cpuLimited) {
+      const auto now = Clock::now();
+      if (now < cpuWatchFrom) {
+        timeout = std::min(
+            timeout, static_cast<int>(
+                         std::chrono::ceil<std::chrono::milliseconds>(cpuWatchFrom - now).count()));
+      } else {
+        const double used = CpuMsNow(cpuClock);
+        if (used >= run.cpuLimitMs) {
+          result.stop = LimitedResult::Stop::CpuLimit;
+          break;
+        }
+        // Until the time left could be used up, but never so long that a few
+        // threads overrun it by much.
+        const double rest = used < 0 ? 10 : run.cpuLimitMs - used;
+        timeout = std::min(timeout, std::clamp(static_cast<int>(rest / 2), 1, 10));
+      }
+    }
     if (exitFd.get() < 0) timeout = std::min(timeout, 2);
     // The cancel flag is looked at this often.
     if (run.cancel != nullptr) timeout = std::min(timeout, kCancelPollMs);

@@ -57,22 +57,29 @@ struct Reader {
   }
 };
 
-// Processor time, user and system, of every process of the job; the program's
-// own where the job keeps no accounting (Wine).
-double CpuMsOf(HANDLE job, HANDLE process) {
+// Wine answers a job's accounting query but keeps no times in it (all zeros),
+// and its process times of another process are not that process's: there the
+// processor time is unknown. Wine is known by the function its ntdll adds.
+bool JobTimesKept() {
+  static const bool kept = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
+  }();
+  return kept;
+}
+
+// Processor time, user and system, of every process of the job, from the job's
+// own accounting; nullopt where the system keeps none.
+std::optional<double> CpuMsOf(HANDLE job) {
+  if (!JobTimesKept()) return std::nullopt;
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-  if (::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
-                                  sizeof accounting, nullptr)) {
-    // 100-nanosecond units.
-    const auto total = accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart;
-    if (total > 0) return static_cast<double>(total) / 10000.0;
+  if (!::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr)) {
+    return std::nullopt;
   }
-  FILETIME created, exited, kernel, user;
-  if (!::GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-  const auto ticks = [](const FILETIME& t) {
-    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+  // 100-nanosecond units.
+  const auto total = accounting.TotalUserTime.QuadPart + accounting.TotalKernelTime.QuadPart;
+  return static_cast<double>(total) / 10000.0;
 }
 
 }  // namespace
@@ -151,15 +158,27 @@ LimitedResult RunLimited(const LimitedRun& run) {
   // scanner's work) is long over.
   const auto deadline = start + std::chrono::milliseconds(run.timeLimitMs);
   const auto halfway = start + std::chrono::milliseconds(run.timeLimitMs / 2);
+  // Processor time is looked at from halfway to its limit (a few threads can
+  // outrun the clock); without the job's accounting the limit holds for the clock.
+  const auto cpuWatchFrom = start + std::chrono::milliseconds(run.cpuLimitMs / 2);
+  const auto cpuDeadline = start + std::chrono::milliseconds(run.cpuLimitMs);
   DWORD waited = WAIT_TIMEOUT;
   bool cancelled = false;
+  bool cpuSpent = false;
   std::optional<double> halfwayCpuMs;
   Clock::time_point halfwayAt{};
   while (true) {
     const auto now = Clock::now();
     if (!halfwayCpuMs && now >= halfway) {
-      halfwayCpuMs = CpuMsOf(job.h, process.h);
+      halfwayCpuMs = CpuMsOf(job.h).value_or(0);
       halfwayAt = now;
+    }
+    if (run.cpuLimitMs > 0 && now >= cpuWatchFrom) {
+      const std::optional<double> used = CpuMsOf(job.h);
+      if (used ? *used >= run.cpuLimitMs : now >= cpuDeadline) {
+        cpuSpent = true;
+        break;
+      }
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
     if (left <= 0) break;
@@ -175,6 +194,8 @@ LimitedResult RunLimited(const LimitedRun& run) {
   result.wallMs = Ms(endedAt - start);
   if (waited == WAIT_OBJECT_0 + 1) {
     result.stop = LimitedResult::Stop::OutputCap;
+  } else if (cpuSpent) {
+    result.stop = LimitedResult::Stop::CpuLimit;
   } else if (cancelled) {
     result.stop = LimitedResult::Stop::Cancelled;
   } else if (waited != WAIT_OBJECT_0) {
@@ -201,8 +222,15 @@ LimitedResult RunLimited(const LimitedRun& run) {
   if (result.stop == LimitedResult::Stop::Ended && total.load() > run.outputCap) {
     result.stop = LimitedResult::Stop::OutputCap;
   }
-  result.cpuMs = CpuMsOf(job.h, process.h);
-  if (result.stop == LimitedResult::Stop::TimeLimit) {
+  const std::optional<double> cpuMs = CpuMsOf(job.h);
+  result.cpuKnown = cpuMs.has_value();
+  result.cpuMs = cpuMs.value_or(0);
+  // Without accounting the limit was the clock's: say so as a time limit.
+  if (result.stop == LimitedResult::Stop::CpuLimit && !result.cpuKnown) {
+    result.stop = LimitedResult::Stop::TimeLimit;
+  }
+  // Whether it computed or waited cannot be told without its processor time.
+  if (result.stop == LimitedResult::Stop::TimeLimit && result.cpuKnown) {
     result.idleAtLimit = halfwayCpuMs ? (result.cpuMs - *halfwayCpuMs) * 4 < Ms(endedAt - halfwayAt)
                                       : result.cpuMs * 4 < result.wallMs;
   }

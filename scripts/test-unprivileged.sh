@@ -31,7 +31,8 @@ as_user() {
 [ "$(as_user id -u)" != 0 ] || { echo "test-unprivileged.sh: still root" >&2; exit 1; }
 
 status=0
-for t in tests/core/core_tests tests/build/build_tests tests/gui/gui_tests tests/windows/windows_tests; do
+for t in tests/core/core_tests tests/build/build_tests tests/testrun/testrun_tests tests/gui/gui_tests \
+  tests/windows/windows_tests; do
   [ -x "$build/$t" ] || continue
   echo "== $t as $user"
   (cd "$home" && as_user "$build/$t" --gtest_brief=1) || status=1

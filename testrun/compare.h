@@ -11,12 +11,12 @@ enum class CompareMode {
   Lines,    // lines without trailing blanks, trailing empty lines ignored
   Exact,    // every character, CR LF and LF alike
   Words,    // words separated by any white space ("по словам")
-  Numbers,  // words, and two numbers equal within the tolerance
+  Numbers,  // words, and two numbers equal as NumbersMatch says
 };
 
 struct CompareOptions {
   CompareMode mode = CompareMode::Lines;
-  // Absolute or relative: |a - b| <= tolerance, or <= tolerance * max(|a|, |b|).
+  // For numbers with a point or an exponent (see NumbersMatch).
   double tolerance = 1e-6;
   bool operator==(const CompareOptions&) const = default;
 };
@@ -49,6 +49,27 @@ Difference CompareTexts(std::string_view expected, std::string_view actual,
 // when the expected file is UTF-8.
 Difference CompareOutput(std::string_view expectedFile, std::string_view outputCp866,
                          const CompareOptions& options);
+
+// Two words as "числа" compares them. Integers (an optional sign and digits)
+// must be equal exactly, of any length ("007" and "7", "-0" and "0" are equal).
+// Where either has a point or an exponent both are read as floating-point
+// numbers and are equal when |actual - expected| <= tolerance or actual lies
+// within expected * (1 ± tolerance). A word that is not a number in that form
+// ("nan", "0x1F", "5x") never matches here: it must be the same text.
+bool NumbersMatch(std::string_view expected, std::string_view actual, double tolerance);
+
+// What "числа" does, in a sentence for the tab's tooltip.
+inline constexpr std::string_view kNumbersModeHelp =
+    "Слова сравниваются как текст, числа — по значению: целые должны совпасть точно, "
+    "а числа с точкой или порядком (1.5, 2e-3) — с допуском, абсолютным или "
+    "относительным.";
+
+// The same, the expected output read from its file a block at a time: only the
+// current line (and a block after it) is ever held, never the whole file. The
+// code page is told from the file's start. Throws platform::FileError when the
+// file cannot be read.
+Difference CompareOutputFile(const std::string& expectedFile, std::string_view outputCp866,
+                             const CompareOptions& options);
 
 // The mode's name in tests.ini and back; an unknown name gives Lines.
 std::string_view ModeName(CompareMode mode);

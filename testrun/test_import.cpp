@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "testrun/import_plan.h"
 #include "testrun/path_text.h"
 #include "testrun/temp_folder.h"
 
@@ -24,8 +25,8 @@ bool ParseNumber(std::string_view digits, int& number) {
 constexpr const char* kAnswerExts[] = {".out", ".ans", ".a"};
 
 constexpr const char* kExpectedLayouts =
-    "ожидались файлы вида 01.in и 01.out (или 01.ans, 01 и 01.a) либо папки 01, 02, ... с "
-    "input.txt и output.txt";
+    "ожидались пары файлов вида 01.in и 01.out (или 01.ans, 01 и 01.a, name.in и name.ans) "
+    "либо папки 01, 02, ... с input.txt и output.txt";
 
 struct Candidates {
   std::string input;
@@ -91,10 +92,11 @@ std::vector<FoundTest> FindTests(const std::string& dir) {
 }
 
 std::size_t ImportTests(const std::string& dir, TestFolder& into) {
-  const std::vector<FoundTest> tests = FindTests(dir);
-  if (tests.empty()) throw NoTestsFound("В папке \"" + dir + "\" нет тестов: " + kExpectedLayouts);
-  for (const auto& test : tests) into.AddCopy(test.input, test.expected);
-  return tests.size();
+  const ImportPlan plan = PlanImport(dir);
+  if (plan.tests.empty()) {
+    throw NoTestsFound("В папке \"" + dir + "\" нет тестов: " + kExpectedLayouts);
+  }
+  return ApplyImport(plan, into, ImportMode::Add);
 }
 
 std::string FindTestsFolder(const std::string& root) {
@@ -126,13 +128,11 @@ std::string FindTestsFolder(const std::string& root) {
 
 std::size_t ImportZipTests(const std::string& zipFile, TestFolder& into,
                            const ZipOptions& options) {
-  const ScratchFolder scratch(options.scratchParent);
-  UnpackZip(zipFile, scratch.Path(), options);
-  const std::string folder = FindTestsFolder(scratch.Path());
-  if (folder.empty()) {
+  const ArchiveImport archive(zipFile, options);
+  if (archive.Plan().tests.empty()) {
     throw NoTestsFound("В архиве \"" + zipFile + "\" нет тестов: " + kExpectedLayouts);
   }
-  return ImportTests(folder, into);
+  return ApplyImport(archive.Plan(), into, ImportMode::Add);
 }
 
 }  // namespace testrun

@@ -29,9 +29,9 @@ struct FoundTest {
 // A number needs its input; an answer alone is no test.
 std::vector<FoundTest> FindTests(const std::string& dir);
 
-// Copies the folder's tests after the existing ones, bytes unchanged; returns
-// how many. Throws NoTestsFound ("В папке … нет тестов …") when there are none,
-// platform::FileError when a file cannot be read or written.
+// Copies the folder's tests (PlanImport's, subfolders included) after the
+// existing ones, bytes unchanged; returns how many. Throws NoTestsFound ("В папке … нет тестов …")
+// when there are none, platform::FileError when a file cannot be read or written.
 std::size_t ImportTests(const std::string& dir, TestFolder& into);
 
 // The folder under `root` that holds the tests: `root` itself, else the nearest
@@ -40,7 +40,7 @@ std::size_t ImportTests(const std::string& dir, TestFolder& into);
 std::string FindTestsFolder(const std::string& root);
 
 // Imports the tests of a ZIP archive: unpacks it into a temporary folder (removed
-// afterwards, whatever happens), finds the tests there and copies them as
+// afterwards, whatever happens), plans as ArchiveImport does and copies them as
 // ImportTests does. Throws ZipError for an archive that cannot be read,
 // NoTestsFound ("В архиве … нет тестов …"), UnpackCancelled, platform::FileError.
 std::size_t ImportZipTests(const std::string& zipFile, TestFolder& into,

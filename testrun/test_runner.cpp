@@ -118,16 +118,21 @@ std::string ConsoleInput(std::string_view fileBytes, std::string_view lineEnd) {
   return out;
 }
 
-TestResult Judge(const platform::LimitedResult& run, const std::optional<std::string>& outputFile,
-                 std::string_view expectedBytes, const TestSettings& settings, bool windows) {
+namespace {
+
+// The verdict, the outputs compared by `compare` (shown bytes -> difference).
+template <class CompareShown>
+TestResult JudgeWith(const platform::LimitedResult& run,
+                     const std::optional<std::string>& outputFile, const TestSettings& settings,
+                     bool windows, CompareShown compare) {
   using Stop = platform::LimitedResult::Stop;
   TestResult r;
   r.wallMs = run.wallMs;
   r.cpuMs = run.cpuMs;
-  r.fromOutputFile = outputFile.has_value();
-  const std::string& shownBytes = outputFile ? *outputFile : run.output;
-  // The program lives in the console's CP866 world on both systems.
-  r.output = DecodeCp866(shownBytes);
+  r.cpuKnown = run.cpuKnown;
+  // The program lives in the console's CP866 world on both systems. Until a
+  // comparison takes output.txt, what it printed is its output.
+  r.output = DecodeCp866(run.output);
   r.errors = DecodeCp866(run.errors);
   if (run.stop == Stop::OutputCap || (outputFile && outputFile->size() > kOutputCap)) {
     r.verdict = Verdict::OutputLimit;
@@ -139,9 +144,18 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
     r.verdict = Verdict::Stopped;
     return r;
   }
+  if (run.stop == Stop::CpuLimit) {
+    r.verdict = Verdict::TimeLimit;
+    // The judges' rule, so it needs no word of its own; both times go with the result.
+    r.detail = "ограничение " + Seconds(settings.timeLimitMs);
+    return r;
+  }
   if (run.stop == Stop::TimeLimit) {
     r.verdict = Verdict::TimeLimit;
     r.detail = "ограничение " + Seconds(settings.timeLimitMs);
+    if (!run.cpuKnown) {
+      r.detail += " (по часам: процессорное время эта система не сообщает)";
+    }
     // Its input ends in end of file, so a program that sat waiting was waiting
     // for something the test does not give: a key, more input.
     if (run.idleAtLimit) {
@@ -156,7 +170,10 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
     r.detail = CrashText(run.end, windows);
     return r;
   }
-  r.difference = CompareOutput(expectedBytes, shownBytes, settings.compare);
+  r.fromOutputFile = outputFile.has_value();
+  const std::string& shownBytes = outputFile ? *outputFile : run.output;
+  if (outputFile) r.output = DecodeCp866(*outputFile);
+  r.difference = compare(std::string_view(shownBytes));
   if (r.difference.equal) {
     r.verdict = Verdict::Accepted;
     return r;
@@ -169,13 +186,31 @@ TestResult Judge(const platform::LimitedResult& run, const std::optional<std::st
   return r;
 }
 
+}  // namespace
+
+TestResult Judge(const platform::LimitedResult& run, const std::optional<std::string>& outputFile,
+                 std::string_view expectedBytes, const TestSettings& settings, bool windows) {
+  return JudgeWith(run, outputFile, settings, windows, [&](std::string_view shown) {
+    return CompareOutput(expectedBytes, shown, settings.compare);
+  });
+}
+
 TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings,
                    const std::atomic<bool>* cancel) {
   std::string problem;
   const auto input = ReadTestFile(test.input, ".in", test.number, problem);
   if (!input) return BadTest(test, problem);
-  const auto expected = ReadTestFile(test.expected, ".out", test.number, problem);
-  if (!expected) return BadTest(test, problem);
+  // The expected output is read while it is compared, a block at a time; here
+  // only whether it is there and a plain file.
+  const std::string shownExpected = TestFolder::NumberName(test.number) + ".out";
+  const platform::FileProbe expectedProbe = platform::ProbeFile(test.expected);
+  if (test.expected.empty() || expectedProbe.kind == platform::FileProbe::Kind::Missing) {
+    return BadTest(test, "нет файла " + shownExpected);
+  }
+  if (expectedProbe.kind != platform::FileProbe::Kind::Regular) {
+    return BadTest(test,
+                   "не удалось прочитать " + shownExpected + ": " + platform::NotRegularReason());
+  }
   const platform::OsValues& os = platform::NativeValues();
   TestResult result;
   try {
@@ -187,7 +222,8 @@ TestResult RunTest(const std::string& program, const TestFiles& test, const Test
     run.program = platform::AbsolutePath(program);
     run.workDir = scratch.Work();
     run.stdinFile = scratch.InputFile();
-    run.timeLimitMs = settings.timeLimitMs;
+    run.cpuLimitMs = settings.timeLimitMs;
+    run.timeLimitMs = settings.timeLimitMs * kWallFactor;
     run.outputCap = kOutputCap;
     run.cancel = cancel;
     platform::LimitedResult ran = platform::RunLimited(run);
@@ -201,7 +237,18 @@ TestResult RunTest(const std::string& program, const TestFiles& test, const Test
         outputFile = platform::ReadWholeFile(outputName);
       }
     }
-    result = Judge(ran, outputFile, *expected, settings, os.osTag == "win");
+    std::optional<std::string> unreadable;
+    result = JudgeWith(ran, outputFile, settings, os.osTag == "win", [&](std::string_view shown) {
+      try {
+        return CompareOutputFile(test.expected, shown, settings.compare);
+      } catch (const platform::FileError& e) {
+        unreadable = e.what();
+        return Difference{};
+      }
+    });
+    if (unreadable) {
+      result = BadTest(test, "не удалось прочитать " + shownExpected + ": " + *unreadable);
+    }
   } catch (const std::exception& e) {
     result.verdict = Verdict::RuntimeError;
     result.detail = e.what();

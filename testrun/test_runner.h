@@ -18,13 +18,18 @@ namespace testrun {
 // the size of output.txt).
 inline constexpr std::uint64_t kOutputCap = std::uint64_t{16} << 20;
 
+// A program is stopped when it has used the limit's processor time, or, when
+// it waits rather than computes, once this many times the limit has passed by the clock.
+inline constexpr std::uint32_t kWallFactor = 3;
+
 // Runs one test. The program starts in a fresh empty folder of its own (removed
 // afterwards) that holds only input.txt; its standard input is the same bytes
 // followed by end of file. Those bytes are the .in file as a console delivers
 // it: CP866 (a UTF-8 file is converted) with this system's console line ends
 // (CR LF on Windows, LF on Linux). When the program writes output.txt, that file
-// is compared instead of standard output. The time limit is wall-clock time;
-// processor time is measured too. Never throws for a bad test or a failing
+// is compared instead of standard output. The time limit counts processor
+// time, with kWallFactor times it on the clock (see TestSettings); both times
+// are in the result. Never throws for a bad test or a failing
 // program: those are verdicts. When `cancel` becomes true the program is ended
 // at once and the verdict is Stopped.
 TestResult RunTest(const std::string& program, const TestFiles& test, const TestSettings& settings,

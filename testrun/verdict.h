@@ -28,12 +28,15 @@ struct TestResult {
   // What the verdict says beyond its name, one plain Russian sentence or empty:
   // "строка 3: ожидалось «5», получено «6»", "ограничение 2 с", "код 1", a crash explained.
   std::string detail;
-  Difference difference;        // for WrongAnswer
-  std::string output;           // what was compared (standard output or output.txt), UTF-8
-  std::string errors;           // standard error, UTF-8
-  bool fromOutputFile = false;  // output.txt was compared instead of standard output
+  Difference difference;  // for WrongAnswer
+  std::string output;     // what was compared (standard output or output.txt), UTF-8
+  std::string errors;     // standard error, UTF-8
+  // output.txt was compared instead of standard output (and `output` is it);
+  // false for every verdict that compared nothing (a crash, a time limit).
+  bool fromOutputFile = false;
   double wallMs = 0;
   double cpuMs = 0;
+  bool cpuKnown = true;  // false: the system gave no processor time (cpuMs is 0)
 
   // "Неверный ответ: строка 3: ожидалось «5», получено «6»".
   std::string Text() const;

@@ -93,9 +93,21 @@ void UnpackZip(const std::string& archive, const std::string& dir, const ZipOpti
   std::vector<Planned> plan;
   std::uint64_t total = 0;
   for (const ZipEntry& entry : entries) {
-    if (entry.symlink) continue;
+    const auto skip = [&](const char* reason) {
+      if (options.onSkipped) options.onSkipped(entry.name, reason);
+    };
+    if (entry.symlink) {
+      skip("символическая ссылка");
+      continue;
+    }
     const std::optional<std::string> relative = SafeEntryPath(entry.name);
-    if (!relative) continue;
+    if (!relative) {
+      // macOS's extras are no loss worth a line.
+      if (!entry.directory && entry.name.find("__MACOSX") == std::string::npos) {
+        skip("имя, которое нельзя записать на диск (или ведёт за пределы архива)");
+      }
+      continue;
+    }
     if (!entry.directory) {
       if (const std::string why = UnsupportedReason(archive, entry); !why.empty()) {
         throw ZipError(why);

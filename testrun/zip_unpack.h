@@ -22,6 +22,8 @@ struct ZipOptions {
   // Told how far unpacking got (0 to 100) whenever that changes; returning
   // false stops it with UnpackCancelled.
   std::function<bool(int percent)> progress = nullptr;
+  // Told of each entry that is not written (its name as the archive has it) and why.
+  std::function<void(const std::string& name, const std::string& reason)> onSkipped = nullptr;
 };
 
 // The user stopped the unpacking.

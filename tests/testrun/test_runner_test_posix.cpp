@@ -39,6 +39,9 @@ int main() {
     for (volatile unsigned long i = 0;; ++i) {}
   } else if (!std::strcmp(what, "sleep")) {
     sleep(100);
+  } else if (!std::strcmp(what, "nap")) {          // waits, then answers
+    usleep(1200 * 1000);
+    std::printf("awake\n");
   } else if (!std::strcmp(what, "more")) {         // reads past the end of its input
     int x = 0;
     while (std::scanf("%d", &x) != 1) {
@@ -150,7 +153,23 @@ TEST_F(RunnerTest, AnEndlessLoopIsStoppedAtTheLimit) {
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
   EXPECT_EQ(r.Text(), "Превышено время: ограничение 0,30 с");
   EXPECT_GE(r.wallMs, 300);
-  EXPECT_GT(r.cpuMs, 0);
+  EXPECT_TRUE(r.cpuKnown);
+  EXPECT_GE(r.cpuMs, 300);
+  // Stopped by its processor time, not after the clock's much longer limit (bounded loosely:
+  // on a crowded machine the clock runs ahead of the processor time).
+  EXPECT_LT(r.cpuMs, 300 * kWallFactor);
+}
+
+// As judges count: the limit is processor time, so a program that waits a while and then
+// answers passes, and one that only waits is stopped by the clock at kWallFactor times it.
+TEST_F(RunnerTest, TheLimitCountsProcessorTimeNotWaiting) {
+  TestResult r = Run("nap", "awake", {1000, {}});
+  EXPECT_EQ(r.verdict, Verdict::Accepted) << r.Text();
+  EXPECT_GE(r.wallMs, 1200);
+  EXPECT_LT(r.cpuMs, 1000);
+  r = Run("sleep", "", {400, {}});
+  EXPECT_EQ(r.verdict, Verdict::TimeLimit);
+  EXPECT_GE(r.wallMs, 400 * kWallFactor);
 }
 
 TEST_F(RunnerTest, AProgramThatOnlyWaitsIsToldApart) {
@@ -259,8 +278,7 @@ TEST_F(RunnerTest, AStopEndsTheRunningTestWithItsChildren) {
   std::thread stopper([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const std::string program = fs::canonical(Program()).string();
-    while (testsupport::ProcessesRunning(program) < 2 &&
-           std::chrono::steady_clock::now() < until) {
+    while (testsupport::ProcessesRunning(program) < 2 && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -78,8 +78,13 @@ TEST_F(WinRunnerTest, LimitsEndTheWholeTree) {
   EXPECT_EQ(r.detail.rfind("ограничение 0,30 с", 0), 0u) << r.detail;
   r = Run("wait", "", {1000, {}});
   EXPECT_EQ(r.verdict, Verdict::TimeLimit);
-  EXPECT_NE(r.detail.find("ждала"), std::string::npos)
+  // Where the job keeps processor time, waiting is told apart; where it keeps none (Wine), the
+  // verdict says the limit was the clock's rather than guess from another process's times.
+  EXPECT_NE(r.detail.find(r.cpuKnown ? "ждала" : "по часам"), std::string::npos)
       << r.detail << " (processor " << r.cpuMs << " ms of " << r.wallMs << " ms)";
+  if (r.cpuKnown) {
+    EXPECT_GE(r.wallMs, 1000 * kWallFactor);
+  }
   r = Run("flood", "", {60000, {}});
   EXPECT_EQ(r.verdict, Verdict::OutputLimit) << r.Text();
   // A child that would outlive the program.

@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"idle at the limit", Ran(Stop::TimeLimit, kFine, "", 1500, 3, true), true,
                   "Превышено время: ограничение 1,50 с; программа почти не работала, а ждала: "
                   "возможно, ввода, которого в тесте нет, или нажатия клавиши"},
+        JudgeCase{"processor time used up", Ran(Stop::CpuLimit, kFine, "", 1520, 1500), false,
+                  "Превышено время: ограничение 1,50 с"},
+        JudgeCase{"clock limit where processor time is unknown",
+                  [] {
+                    LimitedResult r = Ran(Stop::TimeLimit, kFine, "", 1500, 0);
+                    r.cpuKnown = false;
+                    return r;
+                  }(),
+                  true,
+                  "Превышено время: ограничение 1,50 с (по часам: процессорное время эта "
+                  "система не сообщает)"},
         JudgeCase{"cap wins over a crash", Ran(Stop::OutputCap, Code(0xC0000005u)), true,
                   "Превышен объём вывода: программа вывела больше 16 МБ и была остановлена"},
         JudgeCase{"wrong", Ran(Stop::Ended, kFine, "4\n"), false,
@@ -83,6 +94,17 @@ TEST(Judge, OutputTxtIsComparedInsteadOfStandardOutput) {
   EXPECT_TRUE(r.fromOutputFile);
   r = Judge(run, std::nullopt, "5", {}, false);
   EXPECT_EQ(r.verdict, Verdict::WrongAnswer);
+}
+
+// A crash or a time limit compared nothing: no word of output.txt, and the console's output shown.
+TEST(Judge, NothingComparedNamesNoFile) {
+  for (const LimitedResult& run : {Ran(Stop::Ended, {ProgramEnd::Kind::Signaled, 11}, "partial\n"),
+                                   Ran(Stop::CpuLimit, kFine, "partial\n")}) {
+    const TestResult r = Judge(run, std::string("5\r\n"), "5", {}, false);
+    EXPECT_NE(r.verdict, Verdict::Accepted);
+    EXPECT_FALSE(r.fromOutputFile);
+    EXPECT_EQ(r.output, "partial\n");
+  }
 }
 
 TEST(Judge, OutputIsReadAsCp866AndExpectedAsUtf8OrCp866) {
