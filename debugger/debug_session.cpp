@@ -132,6 +132,16 @@ bool DebugSession::InFolder(const Frame& frame) const {
 void DebugSession::OnStopped(const MiRecord& record) {
   StopView view;
   view.event = StopEventFrom(record.results);
+  if (caretBreakpoint_ != 0) {
+    // Reached, gdb has deleted it; stopped elsewhere first, it must not stop a later run.
+    if (view.event.kind == StopEvent::Kind::BreakpointHit &&
+        view.event.breakpoint == caretBreakpoint_) {
+      view.event.kind = StopEvent::Kind::LocationReached;
+    } else {
+      Send(BreakDeleteCommand(caretBreakpoint_), [](const MiRecord&) {});
+    }
+    caretBreakpoint_ = 0;
+  }
   if (view.event.Ended()) {
     state_ = State::Ended;
     lastVariables_.clear();
@@ -146,9 +156,15 @@ void DebugSession::OnStopped(const MiRecord& record) {
       kind == StopEvent::Kind::StepDone || kind == StopEvent::Kind::FunctionFinished;
   if (step_ == Step::Into && stepping && view.event.frame && stepOuts_ < options_.maxStepOuts) {
     // Step into stays in the pupil's files: out of a foreign file at once, and from the
-    // middle of the pupil's line (where stepping out returns) on to the line's end.
-    const bool foreign = !InFolder(*view.event.frame);
-    if (foreign || (kind == StopEvent::Kind::FunctionFinished && stepOuts_ > 0)) {
+    // middle of the line the step began on (where stepping out returns) on to the line's
+    // end. A call that was its line's last code returns to the start of the next line,
+    // which is the step's end: stepping on from there would run that line unseen.
+    const Frame& at = *view.event.frame;
+    const bool foreign = !InFolder(at);
+    const bool midLine = kind == StopEvent::Kind::FunctionFinished && stepOuts_ > 0 &&
+                         stepStart_ && at.line == stepStart_->line &&
+                         at.fullname == stepStart_->fullname;
+    if (foreign || midLine) {
       ++stepOuts_;
       state_ = State::Running;  // still one step for the pupil
       const std::uint64_t generation = ++generation_;
@@ -296,8 +312,8 @@ std::optional<DebugSession::Clock::time_point> DebugSession::NextDeadline() cons
 
 int DebugSession::InsertBreakpoint(const std::string& sourcePath, int line) {
   const int request = nextRequest_++;
-  const std::string location = SourceLocation(sourcePath, options_.workDir, line, options_.windows);
-  Send(BreakInsertCommand(location), [this, request](const MiRecord& answer) {
+  const std::string file = SourceName(sourcePath, options_.workDir, options_.windows);
+  Send(BreakInsertCommand(file, line), [this, request](const MiRecord& answer) {
     if (IsError(answer)) {
       listener_.BreakpointFailed(request, ErrorText(answer));
       return;
@@ -328,12 +344,19 @@ bool DebugSession::Exec(const std::string& command, Step step) {
     lastFunction_.clear();
     stepStart_.reset();
   }
-  Send(command, [this, before](const MiRecord& answer) {
+  Send(command, [this, before, starting](const MiRecord& answer) {
     if (answer.klass == "running" && !runningReported_) {
       runningReported_ = true;
       listener_.Running();
     }
     if (!IsError(answer)) return;
+    // A program gdb will not start leaves nothing to debug: the session ends, told why.
+    if (starting) {
+      std::string why = ErrorText(answer);
+      if (!why.empty() && why.back() == '.') why.pop_back();
+      Fail("Отладчик gdb не запустил программу: " + why + ". Отладка остановлена.");
+      return;
+    }
     if (state_ == State::Running) state_ = before;
     listener_.CommandFailed(ErrorText(answer));
   });
@@ -347,8 +370,24 @@ bool DebugSession::StepInto() { return Exec("-exec-step", Step::Into); }
 bool DebugSession::StepOut() { return Exec("-exec-finish", Step::None); }
 
 bool DebugSession::RunToLine(const std::string& sourcePath, int line) {
-  return Exec(UntilCommand(SourceLocation(sourcePath, options_.workDir, line, options_.windows)),
-              Step::None);
+  if (state_ != State::Stopped) return false;
+  // A temporary breakpoint, then on: -exec-until stops at the end of the current function
+  // as well, and its location's quoting differs from the breakpoints' between gdb versions.
+  state_ = State::Running;  // until gdb has set it: no second command meanwhile
+  const std::uint64_t generation = ++generation_;
+  const std::string file = SourceName(sourcePath, options_.workDir, options_.windows);
+  Send(BreakInsertCommand(file, line, true), [this, generation, line](const MiRecord& answer) {
+    if (generation != generation_ || state_ != State::Running) return;
+    state_ = State::Stopped;
+    if (IsError(answer)) {
+      listener_.CommandFailed("Выполнить до строки " + std::to_string(line) +
+                              " нельзя: " + ErrorText(answer));
+      return;
+    }
+    caretBreakpoint_ = BreakpointFrom(answer.results["bkpt"]).number;
+    Exec("-exec-continue", Step::None);
+  });
+  return true;
 }
 
 bool DebugSession::Interrupt() {

@@ -173,6 +173,7 @@ class DebugSession {
   std::uint64_t generation_ = 0;    // a new command to run drops the gathering of an older stop
   std::optional<Frame> stepStart_;  // where the last step, continue or run began
   std::string lastFunction_;
+  int caretBreakpoint_ = 0;  // the temporary breakpoint of RunToLine until the next stop
   std::size_t lastDepth_ = 0;
   std::vector<Variable> lastVariables_;
 };

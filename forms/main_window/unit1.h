@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -167,6 +168,8 @@ class TForm1 : public QMainWindow {
   void SetDebugConsoleForTesting(std::function<std::unique_ptr<platform::DebugConsole>()> make);
   // The gdb to start instead of the one looked for (tests, benchmarks); empty: look for it.
   void SetGdbForTesting(std::string gdb);
+  // How long gdb may leave a command unanswered (tests shorten it).
+  void SetGdbBoundForTesting(std::chrono::milliseconds bound);
   QSplitter* SplitterDebug = nullptr;     // the editor beside the debugger's panels
   DebugPanels* DebugPanels1 = nullptr;    // "Переменные", "Наблюдение", "Стек вызовов"
 

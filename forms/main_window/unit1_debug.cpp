@@ -75,6 +75,7 @@ struct TForm1::DebugState : debugger::SessionListener {
   int consoleWaited = 0;
   QTimer inputHint;
   std::string gdbForTesting;
+  std::chrono::milliseconds boundForTesting{0};
   // The debugging in progress.
   std::string gdb, source, folder, program;
   std::map<int, int> requests;  // breakpoint request -> editor line (from 0)
@@ -354,6 +355,10 @@ void TForm1::SetDebugConsoleForTesting(
 
 void TForm1::SetGdbForTesting(std::string gdb) { debug_->gdbForTesting = std::move(gdb); }
 
+void TForm1::SetGdbBoundForTesting(std::chrono::milliseconds bound) {
+  debug_->boundForTesting = bound;
+}
+
 void TForm1::ToggleBreakpointAt(int line) {
   if (line < 0 || line >= SynEdit1->lines()) return;
   const bool on = debug_marks::ToggleBreakpoint(*SynEdit1, line);
@@ -465,6 +470,7 @@ void TForm1::StartDebugSession() {
   options.workDir = debug_->folder;
   options.windows = IsWindows();
   options.consoleTty = *device;
+  if (debug_->boundForTesting.count() > 0) options.commandBound = debug_->boundForTesting;
   try {
     debug_->driver.Start(debugger::GdbArgv(debug_->gdb, debug_->program), debug_->folder, options);
   } catch (const platform::ProcessError& error) {

@@ -121,7 +121,7 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   Started();
   const int request = session_.InsertBreakpoint(kLesson, 15);
-  EXPECT_EQ(LastCommand(), R"(-break-insert "\"/tmp/dbgcap/Мои программы/урок 1.cpp\":15")");
+  EXPECT_EQ(LastCommand(), R"(-break-insert --source "/tmp/dbgcap/Мои программы/урок 1.cpp" --line 15)");
   Answer(
       R"(1^done,bkpt={number="1",type="breakpoint",file="x.cpp",line="15",original-location="/x.cpp:15"})");
   ASSERT_TRUE(session_.Run());
@@ -228,6 +228,20 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   StopWith(gdbrecords::kStepDone, frames, R"(^done,variables=[])");
   ASSERT_EQ(log_.views.size(), 2u);
   EXPECT_EQ(log_.views[1].event.kind, StopEvent::Kind::StepDone);
+  // The library call was the line's last code: its return is the start of the next line,
+  // where the step ends (stepping on would run that line unseen).
+  ASSERT_TRUE(session_.StepInto());
+  Answer("^running");
+  Feed(
+      R"(*stopped,reason="end-stepping-range",frame={func="std::vector<int>::push_back",file="/usr/include/c++/12/bits/stl_vector.h",fullname="/usr/include/c++/12/bits/stl_vector.h",line="1281"})"
+      "\n");
+  EXPECT_EQ(LastCommand(), "-exec-finish");
+  Answer("^running");
+  StopWith(
+      R"(*stopped,reason="function-finished",frame={func="main",file="\321\203\321\200\320\276\320\272 1.cpp",fullname="/tmp/dbgcap/\320\234\320\276\320\270 \320\277\321\200\320\276\320\263\321\200\320\260\320\274\320\274\321\213/\321\203\321\200\320\276\320\272 1.cpp",line="21"})",
+      MainAt(21), R"(^done,variables=[])");
+  ASSERT_EQ(log_.views.size(), 3u);
+  EXPECT_EQ(log_.views[2].frames.at(0).line, 21);
   // A foreign frame with no way out is shown where it is, once the tries run out or gdb refuses.
   ASSERT_TRUE(session_.StepInto());
   Answer("^running");
@@ -239,8 +253,8 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
   Answer(R"(^done,stack=[frame={level="0",func="_start",fullname="/usr/lib/start.S",line="3"}])");
   Answer(R"(^done,variables=[])");
-  ASSERT_EQ(log_.views.size(), 3u);
-  EXPECT_EQ(log_.views[2].selected, 0);
+  ASSERT_EQ(log_.views.size(), 4u);
+  EXPECT_EQ(log_.views[3].selected, 0);
   EXPECT_EQ(session_.state(), DebugSession::State::Stopped);
   // A plain step out (Shift+F8) that ends in the pupil's file is reported as it is.
   ASSERT_TRUE(session_.StepOut());

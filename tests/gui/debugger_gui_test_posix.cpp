@@ -258,6 +258,54 @@ TEST_F(DebuggerGuiTest, TheProgramsEndIsToldWithItsExitCodeAndGdbEnds) {
   EXPECT_FALSE(form.SynEdit1->isReadOnly());
 }
 
+// A stand-in for gdb that answers every command but the program's start, where it keeps
+// silent, ends or refuses, as a hung, crashed or unwilling gdb does.
+std::string GdbStandIn(const std::string& path, const std::string& onRun) {
+  const std::string script =
+      "#!/bin/sh\n"
+      "while IFS= read -r line; do\n"
+      "  token=${line%%[!0-9]*}\n"
+      "  case \"${line#$token}\" in\n"
+      "    -exec-run*) " + onRun + " ;;\n"
+      "    *) printf '%s^done\\n(gdb)\\n' \"$token\" ;;\n"
+      "  esac\n"
+      "done\n";
+  testsupport::WriteBytes(fs::u8path(path), script);
+  fs::permissions(fs::u8path(path), fs::perms::owner_all);
+  return path;
+}
+
+TEST_F(DebuggerGuiTest, AGdbThatHangsDiesOrRefusesEndsTheSessionWithTheWindowAlive) {
+  struct Case {
+    const char* onRun;
+    QString told;
+  };
+  const Case cases[] = {
+      {":", QStringLiteral("Отладчик gdb не ответил за 0,8 с на команду «-exec-run». "
+                           "Отладка остановлена.")},
+      {"exit 3", QStringLiteral("Отладчик gdb неожиданно завершил работу. Отладка остановлена.")},
+      {"printf '%s^error,msg=\"No executable file specified.\"\\n' \"$token\"",
+       QStringLiteral("Отладчик gdb не запустил программу: Отладчик сообщает: No executable "
+                      "file specified. Отладка остановлена.")},
+  };
+  TForm1& form = StartDebuggable();
+  form.SetGdbBoundForTesting(std::chrono::milliseconds(800));
+  form.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.onRun);
+    form.SetGdbForTesting(GdbStandIn(InSources("gdb stand-in"), c.onRun));
+    Trigger("MenuItemDebugStart");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusBarText() == c.told; }, 20000))
+        << form.StatusBarText().toStdString();
+    EXPECT_TRUE(form.MessagePanel1->Texts().join("\n").contains(c.told));
+    // The window lives on, out of debugging, the text writable; the next start starts.
+    QTest::qWait(50);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.Debugging());
+    EXPECT_FALSE(form.SynEdit1->isReadOnly());
+  }
+}
+
 TEST_F(DebuggerGuiTest, TheDebugCommandsNameTheirKeys) {
   TForm1& form = Start();
   const std::pair<const char*, const char*> keys[] = {
