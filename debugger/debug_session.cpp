@@ -132,15 +132,14 @@ bool DebugSession::InFolder(const Frame& frame) const {
 void DebugSession::OnStopped(const MiRecord& record) {
   StopView view;
   view.event = StopEventFrom(record.results);
-  if (caretBreakpoint_ != 0) {
+  if (temporary_ != 0) {
     // Reached, gdb has deleted it; stopped elsewhere first, it must not stop a later run.
-    if (view.event.kind == StopEvent::Kind::BreakpointHit &&
-        view.event.breakpoint == caretBreakpoint_) {
-      view.event.kind = StopEvent::Kind::LocationReached;
+    if (view.event.kind == StopEvent::Kind::BreakpointHit && view.event.breakpoint == temporary_) {
+      view.event.kind = temporaryKind_;
     } else {
-      Send(BreakDeleteCommand(caretBreakpoint_), [](const MiRecord&) {});
+      Send(BreakDeleteCommand(temporary_), [](const MiRecord&) {});
     }
-    caretBreakpoint_ = 0;
+    temporary_ = 0;
   }
   if (view.event.Ended()) {
     state_ = State::Ended;
@@ -265,6 +264,9 @@ void DebugSession::Report(StopView view) {
     }
     lastFunction_ = shown->function;
     lastDepth_ = view.frames.size();
+    shownLevel_ = shown->level;
+    selectedLevel_ = shown->level;
+    shownFunction_ = shown->function;
     lastVariables_ = view.variables;
     stepStart_ = *shown;
   }
@@ -331,6 +333,12 @@ bool DebugSession::Exec(const std::string& command, Step step) {
   const bool allowed =
       starting ? (state_ == State::Starting || state_ == State::Ended) : state_ == State::Stopped;
   if (!allowed) return false;
+  // gdb steps and leaves the selected frame: the one the stop showed, whatever frame of
+  // the stack the pupil looked at since.
+  if (!starting && selectedLevel_ != shownLevel_) {
+    Send(SelectFrameCommand(shownLevel_));
+    selectedLevel_ = shownLevel_;
+  }
   step_ = step;
   stepping_ = command == "-exec-next" || command == "-exec-step";
   stepOuts_ = 0;
@@ -363,11 +371,30 @@ bool DebugSession::Exec(const std::string& command, Step step) {
   return true;
 }
 
-bool DebugSession::Run() { return Exec("-exec-run", Step::None); }
+bool DebugSession::Run(bool stopInMain) {
+  if (state_ != State::Starting && state_ != State::Ended) return false;
+  if (stopInMain) {
+    // Answered before the run starts: gdb takes the commands in order.
+    Send("-break-insert -t main", [this](const MiRecord& answer) {
+      if (IsError(answer)) return;  // no main with lines: the program just runs
+      temporary_ = BreakpointFrom(answer.results["bkpt"]).number;
+      temporaryKind_ = StopEvent::Kind::EntryReached;
+    });
+  }
+  return Exec("-exec-run", Step::None);
+}
 bool DebugSession::Continue() { return Exec("-exec-continue", Step::None); }
 bool DebugSession::StepOver() { return Exec("-exec-next", Step::None); }
 bool DebugSession::StepInto() { return Exec("-exec-step", Step::Into); }
-bool DebugSession::StepOut() { return Exec("-exec-finish", Step::None); }
+bool DebugSession::StepOut() {
+  if (state_ != State::Stopped) return false;
+  if (shownFunction_ == "main") {
+    listener_.CommandFailed(
+        "Из функции main выйти нельзя: она первая, её вызвала не ваша программа");
+    return false;
+  }
+  return Exec("-exec-finish", Step::None);
+}
 
 bool DebugSession::RunToLine(const std::string& sourcePath, int line) {
   if (state_ != State::Stopped) return false;
@@ -384,7 +411,8 @@ bool DebugSession::RunToLine(const std::string& sourcePath, int line) {
                               " нельзя: " + ErrorText(answer));
       return;
     }
-    caretBreakpoint_ = BreakpointFrom(answer.results["bkpt"]).number;
+    temporary_ = BreakpointFrom(answer.results["bkpt"]).number;
+    temporaryKind_ = StopEvent::Kind::LocationReached;
     Exec("-exec-continue", Step::None);
   });
   return true;
@@ -432,6 +460,7 @@ void DebugSession::Quit() {
 void DebugSession::SelectFrame(int level) {
   if (state_ != State::Stopped) return;
   Send(SelectFrameCommand(level));
+  selectedLevel_ = level;
   Send(kListVariables, [this, level](const MiRecord& answer) {
     if (IsError(answer)) {
       listener_.CommandFailed(ErrorText(answer));

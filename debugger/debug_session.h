@@ -111,10 +111,12 @@ class DebugSession {
   void DeleteBreakpoint(int number);
 
   // Execution. Each is ignored (returning false) when the state does not allow it.
-  bool Run();
+  // `stopInMain`: the program stops at the first line of main (a step before the start).
+  bool Run(bool stopInMain = false);
   bool Continue();
   bool StepOver();
   bool StepInto();
+  // Leaves the function the last stop showed (not the frame chosen since); refused in main.
   bool StepOut();
   bool RunToLine(const std::string& sourcePath, int line);
   bool Interrupt();
@@ -173,7 +175,12 @@ class DebugSession {
   std::uint64_t generation_ = 0;    // a new command to run drops the gathering of an older stop
   std::optional<Frame> stepStart_;  // where the last step, continue or run began
   std::string lastFunction_;
-  int caretBreakpoint_ = 0;  // the temporary breakpoint of RunToLine until the next stop
+  // The temporary breakpoint of RunToLine or Run(true) until the next stop, and the stop it makes.
+  int temporary_ = 0;
+  StopEvent::Kind temporaryKind_ = StopEvent::Kind::LocationReached;
+  int shownLevel_ = 0;     // the frame the last stop showed
+  int selectedLevel_ = 0;  // the frame gdb has selected (the pupil may choose another)
+  std::string shownFunction_;
   std::size_t lastDepth_ = 0;
   std::vector<Variable> lastVariables_;
 };

@@ -139,6 +139,8 @@ std::string StopText(const StopEvent& event, const Frame* shown, bool interrupte
       return "Остановка в точке останова" + at;
     case StopEvent::Kind::StepDone:
       return "Шаг выполнен" + at;
+    case StopEvent::Kind::EntryReached:
+      return "Отладка начата, программа стоит в начале" + at;
     case StopEvent::Kind::FunctionFinished: {
       std::string text = "Выполнен выход из функции";
       if (!event.returnValue.empty()) text += " (она вернула " + event.returnValue + ")";

@@ -16,7 +16,9 @@
 #include "platform/child_process.h"
 #include "testrun/console_input_file.h"
 
+class DebugController;
 class DebugPanels;
+struct DebugTarget;
 class EditorComponent;
 class FindBar;
 class MessagePanel;
@@ -160,6 +162,7 @@ class TForm1 : public QMainWindow {
   void DebugRunToCaretClick();  // Ctrl+F8
   void DebugBreakpointClick();  // F2: a breakpoint on the caret's line, or none
   void DebugStopClick();        // Ctrl+F2 while debugging: the program and gdb end
+  void DebugPauseClick();       // Ctrl+F6: the running program interrupted where it is
   // A program is being debugged (gdb runs, the panels are shown).
   bool Debugging() const;
   // A breakpoint on `line` (from 0) is set or taken away, as a click in the margin does.
@@ -325,14 +328,11 @@ class TForm1 : public QMainWindow {
   TestRunJob* testJob_ = nullptr;           // the run going on, a child of the window
   testrun::ConsoleInputFile consoleInput_;  // the input of the last test run in a console
   // The debugger (unit1_debug.cpp).
-  struct DebugState;
-  DebugState* debug_ = nullptr;  // owned; deleted in the destructor (unit1_debug.cpp)
+  DebugController* debugging_ = nullptr;  // owned; deleted first in the destructor
   void InstallDebugger();
+  std::optional<DebugTarget> BuildForDebugging();
   // Ends the program being debugged, gdb and its console; the editor is writable again.
   void EndDebugging();
-  // The same, the program's console kept open for the pupil to read (the program has ended).
-  void EndDebuggingKeepingConsole();
-  void StartDebugSession();
   // A key for the editor while debugging: true when it is kept from the text.
   bool DebugEditorKey(QEvent* event);
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -19,7 +20,7 @@
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
 #include "forms/main_window/unit1.h"
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 #include "forms/panels/message_panel.h"
 #include "platform/debug_console.h"
 #include "tests/gui/main_window_fixture.h"
@@ -220,6 +221,14 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   stack->setCurrentRow(2);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Value("n") == "3"; }, 20000));
   EXPECT_EQ(Arrow(), 6);
+  // Shift+F8 leaves the innermost call, not the one looked at: fact(1) returns into fact(2).
+  Trigger("MenuItemDebugStepOut");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Выполнен выход из функции")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Выполнен выход из функции (она вернула 1): строка 6, функция fact"));
+  EXPECT_EQ(Value("n"), "2");
+  EXPECT_EQ(stack->count(), 3);
 
   // Off the base case: the division by zero stops at its line, explained.
   ClickMargin(5);
@@ -306,13 +315,124 @@ TEST_F(DebuggerGuiTest, AGdbThatHangsDiesOrRefusesEndsTheSessionWithTheWindowAli
   }
 }
 
+// An endless loop: line numbers below refer to this text.
+constexpr const char* kEndless =
+    "#include <cstdio>\r\n"               // 1
+    "int main() {\r\n"                    // 2
+    "  volatile int n = 0;\r\n"           // 3
+    "  long spins = 0;\r\n"               // 4
+    "  while (n == 0) {\r\n"              // 5
+    "    spins++;\r\n"                    // 6
+    "  }\r\n"                             // 7
+    "  std::printf(\"%ld\\n\", spins);\r\n"  // 8
+    "}\r\n";                              // 9
+
+TEST_F(DebuggerGuiTest, AStepStartsThePauseStopsALoopAndTheWindowKeepsTheKeyboard) {
+  source_ = InSources("петля.cpp");
+  testsupport::WriteBytes(fs::u8path(source_), kEndless);
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The program's console takes the keyboard, as the terminal does when it opens.
+  QWidget console;
+  console.setWindowTitle(QStringLiteral("консоль"));
+  console.show();
+  const auto consoleActive = [&] {
+    console.activateWindow();
+    return QTest::qWaitForWindowActive(&console);
+  };
+  // After a stop the main window is active and a key goes to the editor (the caret moves).
+  const auto keyboardBack = [&] {
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, 5000)) {
+      return ::testing::AssertionFailure() << "the main window is not active";
+    }
+    if (QApplication::focusWidget() != form.SynEdit1) {
+      return ::testing::AssertionFailure() << "the editor has no focus";
+    }
+    int line = 0;
+    int index = 0;
+    form.SynEdit1->getCursorPosition(&line, &index);
+    QTest::keyClick(QApplication::focusWidget(), line == 0 ? Qt::Key_Down : Qt::Key_Up);
+    int after = 0;
+    form.SynEdit1->getCursorPosition(&after, &index);
+    if (after == line) return ::testing::AssertionFailure() << "the key did not reach the editor";
+    return ::testing::AssertionSuccess();
+  };
+
+  // F8 before F6 starts the debugging, stopped at main's first line.
+  ASSERT_TRUE(consoleActive());
+  Trigger("MenuItemDebugStepOver");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Отладка начата")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Отладка начата, программа стоит в начале: строка 3, функция main"));
+  EXPECT_EQ(Arrow(), 3);
+  EXPECT_TRUE(keyboardBack());
+  // Shift+F8 in main is refused in Russian.
+  Trigger("MenuItemDebugStepOut");
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Из функции main выйти нельзя: она первая, её вызвала не ваша программа"));
+  EXPECT_TRUE(form.Debugging());
+
+  // Running on into the loop: the steps say how to stop it.
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа выполняется")));
+  for (const char* step : {"MenuItemDebugStepOver", "MenuItemDebugStepInto", "MenuItemDebugStepOut",
+                           "MenuItemDebugRunToCaret"}) {
+    Trigger(step);
+    EXPECT_EQ(form.StatusBarText(),
+              QStringLiteral("Программа выполняется: прервите её (Ctrl+F6) или дождитесь точки "
+                             "останова"))
+        << step;
+  }
+  // Ctrl+F6 stops it in the loop, shown at its line, the keyboard back in the window.
+  ASSERT_TRUE(consoleActive());
+  Trigger("MenuItemDebugPause");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа остановлена по вашей команде")))
+      << form.StatusBarText().toStdString();
+  EXPECT_TRUE(Arrow() == 5 || Arrow() == 6) << Arrow();
+  EXPECT_TRUE(keyboardBack());
+  // And a step goes on from there, in the loop.
+  Trigger("MenuItemDebugStepOver");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Шаг выполнен"))) << form.StatusBarText().toStdString();
+  EXPECT_TRUE(Arrow() == 5 || Arrow() == 6) << Arrow();
+  Trigger("MenuItemStopProgram");
+  EXPECT_FALSE(form.Debugging());
+}
+
+TEST_F(DebuggerGuiTest, RunToTheCaretInAFolderWithBlanksCyrillicLettersAndAQuote) {
+  fs::create_directories(fs::u8path(InSources("Мои \"программы\"/Урок 7")));
+  source_ = InSources("Мои \"программы\"/Урок 7/-урок.cpp");
+  testsupport::WriteBytes(fs::u8path(source_), kProgram);
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  form.show();
+  Caret(9);
+  Trigger("MenuItemDebugBreakpoint");
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова")))
+      << form.StatusBarText().toStdString();
+  Caret(13);
+  Trigger("MenuItemDebugRunToCaret");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа дошла до строки с курсором")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(form.StatusBarText(),
+            QStringLiteral("Программа дошла до строки с курсором: строка 13, функция main"));
+  EXPECT_EQ(Arrow(), 13);
+  EXPECT_EQ(Value("sum"), "10");
+  Trigger("MenuItemStopProgram");
+}
+
 TEST_F(DebuggerGuiTest, TheDebugCommandsNameTheirKeys) {
   TForm1& form = Start();
   const std::pair<const char*, const char*> keys[] = {
       {"MenuItemDebugStart", "F6"},           {"MenuItemDebugStepInto", "F7"},
       {"MenuItemDebugStepOver", "F8"},        {"MenuItemDebugStepOut", "Shift+F8"},
       {"MenuItemDebugRunToCaret", "Ctrl+F8"}, {"MenuItemDebugBreakpoint", "F2"},
-      {"MenuItemDebugStop", "Ctrl+F2"},
+      {"MenuItemDebugStop", "Ctrl+F2"},       {"MenuItemDebugPause", "Ctrl+F6"},
   };
   for (const auto& [name, key] : keys) {
     QAction* action = form.Action(QString::fromLatin1(name));
@@ -320,8 +440,9 @@ TEST_F(DebuggerGuiTest, TheDebugCommandsNameTheirKeys) {
     EXPECT_TRUE(action->toolTip().endsWith(QStringLiteral("(%1)").arg(QLatin1String(key))))
         << name << ": " << action->toolTip().toStdString();
   }
-  // Without a debugging, the steps and the stop do nothing but say so.
-  form.Action(QStringLiteral("MenuItemDebugStepOver"))->trigger();
+  // Without a debugging, the pause and the stop do nothing but say so.
+  form.Action(QStringLiteral("MenuItemDebugPause"))->trigger();
+  EXPECT_EQ(form.StatusBarText(), QStringLiteral("Отладка не идёт."));
   form.Action(QStringLiteral("MenuItemDebugStop"))->trigger();
   EXPECT_EQ(form.StatusBarText(), QStringLiteral("Отладка не идёт."));
 }

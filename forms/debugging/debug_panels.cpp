@@ -1,5 +1,5 @@
 // The three debugger panels in a vertical splitter: variables, watches, call stack.
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

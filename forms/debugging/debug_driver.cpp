@@ -1,5 +1,5 @@
 // The gdb process, its output pumped into the session, and the bounded end.
-#include "forms/services/debug_driver.h"
+#include "forms/debugging/debug_driver.h"
 
 #include "platform/debug_console.h"
 #include "platform/pipe_process.h"
