@@ -13,6 +13,7 @@
 #include "debugger/gdb_commands.h"
 #include "debugger/gdb_locate.h"
 #include "editor/debug_marks.h"
+#include "editor/diagnostic_marks.h"
 #include "editor/editor_component.h"
 #include "editor/editor_ids.h"
 #include "forms/debugging/debug_panels.h"
@@ -39,6 +40,9 @@ constexpr int kConsoleBoundMs = 10000;
 // system cannot tell, a program that runs for kInputHintMs without a stop most likely waits.
 constexpr int kInputCheckMs = 250;
 constexpr int kInputHintMs = 1000;
+// A program held stopped by gdb and killed from outside is noticed by gdb only at the next
+// command: its process is looked at this often meanwhile.
+constexpr int kAliveCheckMs = 300;
 
 constexpr const char* kRunningHint =
     "Программа выполняется: прервите её (Ctrl+F6) или дождитесь точки останова";
@@ -80,9 +84,13 @@ DebugController::DebugController(DebugHost host, QSplitter* around, QObject* par
   QWidget* window = host_.window;
   connect(&editor_, &QsciScintilla::marginClicked, this,
           [this, window](int margin, int line, Qt::KeyboardModifiers) {
-            if (margin == editor_ids::kBookmarkMargin) {
-              RunGuarded(window, [&] { ToggleBreakpointAt(line); });
+            if (margin != editor_ids::kBookmarkMargin) return;
+            // A compiler message's mark leads to its message; it is no place for a dot.
+            if (diagnostic_marks::HasMark(editor_, line)) {
+              RunGuarded(window, [&] { host_.showMessageAt(line); });
+              return;
             }
+            RunGuarded(window, [&] { ToggleBreakpointAt(line); });
           });
   connect(panels_, &DebugPanels::ChildrenWanted, this, [this, window](QTreeWidgetItem* item) {
     RunGuarded(window, [&] { WantChildren(item); });
@@ -98,6 +106,9 @@ DebugController::DebugController(DebugHost host, QSplitter* around, QObject* par
           [this, window] { RunGuarded(window, [&] { StartSession(); }); });
   connect(&inputHint_, &QTimer::timeout, this,
           [this, window] { RunGuarded(window, [&] { CheckInput(); }); });
+  aliveCheck_.setInterval(kAliveCheckMs);
+  connect(&aliveCheck_, &QTimer::timeout, this,
+          [this, window] { RunGuarded(window, [&] { CheckAlive(); }); });
 }
 
 DebugController::~DebugController() { driver_.Abort(); }
@@ -158,7 +169,26 @@ void DebugController::Running() {
   inputHint_.start();
 }
 
-void DebugController::ProgramStarted(long processId) { programId_ = processId; }
+void DebugController::ProgramStarted(long processId) {
+  programId_ = processId;
+  aliveCheck_.start();
+}
+
+void DebugController::CheckAlive() {
+  if (!shown_ || programId_ <= 0) {
+    aliveCheck_.stop();
+    return;
+  }
+  // A running program's end gdb tells by itself (and a program that just exited is a
+  // zombie until gdb has heard of it): only a stopped one is looked at.
+  auto* session = Session();
+  if (session == nullptr || session->state() != debugger::DebugSession::State::Stopped) return;
+  if (platform::ProcessAlive(programId_)) return;
+  const std::string text = "Программа завершена извне: её процесс закрыт. Отладка остановлена.";
+  End();
+  SetStatus(text);
+  Tell(text);
+}
 
 void DebugController::CheckInput() {
   auto* session = Session();
@@ -524,6 +554,8 @@ void DebugController::Stop() {
 
 void DebugController::EndKeepingConsole() {
   inputHint_.stop();
+  aliveCheck_.stop();
+  programId_ = 0;
   consoleWait_.stop();
   ForgetObjects();
   driver_.End();

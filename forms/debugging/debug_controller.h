@@ -45,6 +45,8 @@ struct DebugHost {
   // Saves the text and builds it for the debugger; nothing when no program was built
   // (the window has said why).
   std::function<std::optional<DebugTarget>()> build;
+  // Shows the compiler's message whose mark is on `line` (from 0).
+  std::function<void(int line)> showMessageAt;
 };
 
 // One debugging at a time, started, driven and ended by the main window's commands. It
@@ -101,6 +103,7 @@ class DebugController : public QObject, private debugger::SessionListener {
   void ForgetObjects();
   void EvaluateWatches();
   void CheckInput();
+  void CheckAlive();
   void List(QTreeWidgetItem* item, const std::string& object, int from);
   void WantChildren(QTreeWidgetItem* item);
 
@@ -129,6 +132,7 @@ class DebugController : public QObject, private debugger::SessionListener {
   QTimer consoleWait_;
   int consoleWaited_ = 0;
   QTimer inputHint_;
+  QTimer aliveCheck_;
   std::string gdbForTesting_;
   std::chrono::milliseconds boundForTesting_{0};
   // The debugging in progress.

@@ -304,6 +304,7 @@ class TForm1 : public QMainWindow {
     int cut = 0;
     std::size_t textHash = 0;
     bool succeeded = false;
+    bool forDebugging = false;  // with debug information, neither stripped nor compressed
   };
   std::optional<BuiltFrom> lastBuild_;
   platform::StopFlag buildStop_;

@@ -1,9 +1,12 @@
 // The main window's debugging commands, handed to the debugger's controller, and the debug build.
+#include <QAbstractItemModel>
+#include <QListView>
 #include <QRadioButton>
 
 #include "app/app_state.h"
 #include "buildtools/build_lines.h"
 #include "buildtools/build_steps.h"
+#include "editor/diagnostic_marks.h"
 #include "editor/editor_component.h"
 #include "forms/debugging/debug_controller.h"
 #include "forms/main_window/unit1.h"
@@ -24,6 +27,18 @@ void TForm1::InstallDebugger() {
   host.setStatus = [this](const std::string& text) { SetStatus(text); };
   host.statusText = [this] { return StatusBarText(); };
   host.build = [this] { return BuildForDebugging(); };
+  host.showMessageAt = [this](int line) {
+    const int rows = MessagePanel1->List()->model()->rowCount();
+    for (int row = 0; row < rows; ++row) {
+      const MessagePanel::Place* place = MessagePanel1->PlaceOf(row);
+      if (place == nullptr || !place->inCurrentFile || place->hintRow) continue;
+      if (diagnostic_marks::LineOf(*SynEdit1, place->markHandle) != line) continue;
+      MessagePanel1->show();
+      ShowBottomTab(0);
+      MessagePanel1->SetCurrentRow(row);
+      return;
+    }
+  };
   debugging_ = new DebugController(std::move(host), Splitter2, this);
   SplitterDebug = debugging_->Splitter();
   DebugPanels1 = debugging_->Panels();
@@ -39,18 +54,28 @@ std::optional<DebugTarget> TForm1::BuildForDebugging() {
   }
   if (!EnsureSourceNamed()) return std::nullopt;
   const SourceKind kind = RadioButton1->isChecked() ? SourceKind::C : SourceKind::Cpp;
-  bool built = false;
-  try {
-    BuildControls controls = Controls();
-    controls.debugBuild = true;
-    built = CompileSource(kind, controls);
-    lastBuild_ = BuiltFrom{AppState.CurrentFile, CutOf(kind),
-                           std::hash<std::string>{}(SynEdit1->WholeText()), built};
-  } catch (const OutputNotProgramError& refusal) {
-    ShowBuildRefusal(refusal.what());
-    return std::nullopt;
+  // The last build was this text's debug build and its program is still there: it serves
+  // again, as F5 runs a program whose text has not changed.
+  const std::size_t textHash = std::hash<std::string>{}(SynEdit1->WholeText());
+  const bool reuse = lastBuild_ && lastBuild_->forDebugging && lastBuild_->succeeded &&
+                     lastBuild_->source == AppState.CurrentFile && lastBuild_->cut == CutOf(kind) &&
+                     lastBuild_->textHash == textHash && !SynEdit1->isModified() &&
+                     ProgramOnDiskFor(kind).exists;
+  if (reuse) {
+    SetStatus("Текст не изменился с последней сборки для отладки: программа не пересобирается.");
+  } else {
+    bool built = false;
+    try {
+      BuildControls controls = Controls();
+      controls.debugBuild = true;
+      built = CompileSource(kind, controls);
+      lastBuild_ = BuiltFrom{AppState.CurrentFile, CutOf(kind), textHash, built, true};
+    } catch (const OutputNotProgramError& refusal) {
+      ShowBuildRefusal(refusal.what());
+      return std::nullopt;
+    }
+    if (!built) return std::nullopt;
   }
-  if (!built) return std::nullopt;
   const auto& os = platform::NativeValues();
   DebugTarget target;
   target.source = AppState.CurrentFile;

@@ -4,12 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -17,6 +19,7 @@
 #include <filesystem>
 
 #include "editor/debug_marks.h"
+#include "editor/diagnostic_marks.h"
 #include "editor/editor_component.h"
 #include "editor/sci_call.h"
 #include "forms/main_window/unit1.h"
@@ -424,6 +427,85 @@ TEST_F(DebuggerGuiTest, RunToTheCaretInAFolderWithBlanksCyrillicLettersAndAQuote
   EXPECT_EQ(Arrow(), 13);
   EXPECT_EQ(Value("sum"), "10");
   Trigger("MenuItemStopProgram");
+}
+
+TEST_F(DebuggerGuiTest, F6ReusesTheDebugBuildOfAnUnchangedText) {
+  source_ = InSources("снова.cpp");
+  testsupport::WriteBytes(fs::u8path(source_),
+                          "int main() {\r\n  int x = 40;\r\n  return x - 1;\r\n}\r\n");
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  const fs::path program = fs::u8path(InSources("снова"));
+  const auto debugRun = [&](const QString& ending) {
+    Trigger("MenuItemDebugStart");
+    return QTest::qWaitFor([&] { return form.StatusBarText() == ending; }, 20000);
+  };
+  ASSERT_TRUE(debugRun(QStringLiteral("Программа завершилась с кодом 39")))
+      << form.StatusBarText().toStdString();
+  const auto built = fs::last_write_time(program);
+  // Unchanged: the same program is debugged again, not built anew.
+  ASSERT_TRUE(debugRun(QStringLiteral("Программа завершилась с кодом 39")))
+      << form.StatusBarText().toStdString();
+  EXPECT_EQ(fs::last_write_time(program), built);
+  EXPECT_TRUE(form.MessagePanel1->Texts().join("\n").contains("Программа завершилась с кодом 39"));
+  // Changed: built again.
+  form.SynEdit1->setCursorPosition(1, 11);
+  form.SynEdit1->insert(QStringLiteral("1"));  // int x = 410
+  ASSERT_TRUE(debugRun(QStringLiteral("Программа завершилась с кодом 153")))
+      << form.StatusBarText().toStdString();
+  EXPECT_NE(fs::last_write_time(program), built);
+}
+
+TEST_F(DebuggerGuiTest, AnErrorMarkLeadsToItsMessageNeverToABreakpointAndGoesWithAnEdit) {
+  source_ = InSources("ошибка.cpp");
+  testsupport::WriteBytes(fs::u8path(source_),
+                          "int main() {\r\n  int x = 1;\r\n  x = y + 1;\r\n  return x;\r\n}\r\n");
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  form.resize(1000, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return diagnostic_marks::HasMark(*form.SynEdit1, 2); }, 20000));
+  EXPECT_FALSE(form.Debugging());
+  form.MessagePanel1->List()->setCurrentIndex({});
+  ClickMargin(3);
+  EXPECT_TRUE(debug_marks::BreakpointLines(*form.SynEdit1).empty());
+  const QModelIndex current = form.MessagePanel1->List()->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_TRUE(current.data().toString().contains("y")) << current.data().toString().toStdString();
+  // Mended, the line loses its mark; a click there is a breakpoint again.
+  form.SynEdit1->setCursorPosition(2, 6);
+  form.SynEdit1->setFocus();
+  QTest::keyClick(form.SynEdit1, Qt::Key_Delete);
+  QTest::keyClick(form.SynEdit1, Qt::Key_X);
+  EXPECT_FALSE(diagnostic_marks::HasMark(*form.SynEdit1, 2));
+  ClickMargin(3);
+  EXPECT_EQ(debug_marks::BreakpointLines(*form.SynEdit1), std::vector<int>{2});
+}
+
+TEST_F(DebuggerGuiTest, AStoppedProgramKilledFromOutsideIsToldAtOnce) {
+  source_ = InSources("убитая.cpp");
+  testsupport::WriteBytes(fs::u8path(source_),
+                          "int main() {\r\n  int x = 40;\r\n  return x - 1;\r\n}\r\n");
+  TForm1& form = Start({source_});
+  form.SetToolRunnerForTesting(nullptr);
+  form.SetDebugConsoleForTesting([this] { return std::make_unique<TestConsole>(&master_); });
+  Caret(3);
+  Trigger("MenuItemDebugBreakpoint");
+  Trigger("MenuItemDebugStart");
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Остановка в точке останова")))
+      << form.StatusBarText().toStdString();
+  const std::string program = fs::weakly_canonical(fs::u8path(InSources("убитая"))).string();
+  const std::vector<long> ids = testsupport::ProcessIdsRunning(program);
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_EQ(::kill(static_cast<pid_t>(ids[0]), SIGKILL), 0);
+  ASSERT_TRUE(StatusStarts(QStringLiteral("Программа завершена извне")))
+      << form.StatusBarText().toStdString();
+  EXPECT_FALSE(form.Debugging());
+  EXPECT_FALSE(form.SynEdit1->isReadOnly());
 }
 
 TEST_F(DebuggerGuiTest, TheDebugCommandsNameTheirKeys) {
