@@ -14,6 +14,7 @@ namespace {
 // The frames listed after a stop: deep enough for any recursion lesson, and bounded
 // for a stack overflow, where gdb would list a hundred thousand.
 constexpr const char* kListFrames = "-stack-list-frames 0 99";
+constexpr std::size_t kFramesListed = 100;
 constexpr const char* kListVariables = "-stack-list-variables --all-values";
 // Elements of a vector shown when gdb has no pretty printers.
 constexpr unsigned long long kVectorShown = 200;
@@ -186,16 +187,44 @@ void DebugSession::GatherFrames(StopView view) {
   Send(kListFrames, [this, view, generation](const MiRecord& answer) mutable {
     if (generation != generation_) return;
     if (!IsError(answer)) view.frames = FramesFrom(answer.results);
-    view.selected = 0;
-    for (std::size_t i = 0; i < view.frames.size(); ++i) {
-      if (InFolder(view.frames[i])) {
-        view.selected = static_cast<int>(i);
-        break;
-      }
+    if (view.frames.size() < kFramesListed) {
+      SelectPupilsFrame(std::move(view), generation);
+      return;
     }
-    if (view.selected != 0) Send(SelectFrameCommand(view.frames[view.selected].level));
-    GatherVariables(std::move(view), generation);
+    // A deeper stack (a deep recursion): its depth, and main at its bottom, are asked for.
+    Send("-stack-info-depth", [this, view, generation](const MiRecord& depth) mutable {
+      if (generation != generation_) return;
+      const std::string text = depth.results.Text("depth");
+      int count = 0;
+      std::from_chars(text.data(), text.data() + text.size(), count);
+      if (IsError(depth) || count <= static_cast<int>(kFramesListed)) {
+        SelectPupilsFrame(std::move(view), generation);
+        return;
+      }
+      view.depth = count;
+      const std::string bottom = std::to_string(count - 1);
+      Send("-stack-list-frames " + bottom + " " + bottom,
+           [this, view, generation](const MiRecord& last) mutable {
+             if (generation != generation_) return;
+             if (!IsError(last)) {
+               for (auto& frame : FramesFrom(last.results)) view.frames.push_back(std::move(frame));
+             }
+             SelectPupilsFrame(std::move(view), generation);
+           });
+    });
   });
+}
+
+void DebugSession::SelectPupilsFrame(StopView view, std::uint64_t generation) {
+  view.selected = 0;
+  for (std::size_t i = 0; i < view.frames.size(); ++i) {
+    if (InFolder(view.frames[i])) {
+      view.selected = static_cast<int>(i);
+      break;
+    }
+  }
+  if (view.selected != 0) Send(SelectFrameCommand(view.frames[view.selected].level));
+  GatherVariables(std::move(view), generation);
 }
 
 void DebugSession::GatherVariables(StopView view, std::uint64_t generation) {

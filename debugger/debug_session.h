@@ -28,7 +28,9 @@ class MiTransport {
 // Everything the windows show after a stop, gathered before it is reported.
 struct StopView {
   StopEvent event;
-  std::vector<Frame> frames;        // the call stack, innermost first; empty once the program ended
+  std::vector<Frame> frames;        // the call stack, innermost first; empty once the program ended.
+                                    // A deep stack: its innermost calls, then main (levels jump)
+  int depth = 0;                    // the stack's depth when deeper than `frames` shows, else 0
   int selected = 0;                 // the index in `frames` the pupil is shown: for a stop inside a
                                     // library, the nearest frame in the source's folder
   std::vector<Variable> variables;  // of the selected frame, changes marked
@@ -151,6 +153,7 @@ class DebugSession {
   void Handle(const MiRecord& record);
   void OnStopped(const MiRecord& record);
   void GatherFrames(StopView view);
+  void SelectPupilsFrame(StopView view, std::uint64_t generation);
   void GatherVariables(StopView view, std::uint64_t generation);
   void ExpandVectors(StopView view, std::size_t index, std::uint64_t generation);
   void Report(StopView view);

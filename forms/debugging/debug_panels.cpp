@@ -98,7 +98,8 @@ DebugPanels::DebugPanels(QWidget* parent) : QWidget(parent), colours_(DefaultDeb
   stack_->setAccessibleName(QStringLiteral("Стек вызовов"));
   connect(stack_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0) return;
-    emit FrameChosen(stack_->item(row)->data(Qt::UserRole).toInt());
+    const QVariant level = stack_->item(row)->data(Qt::UserRole);
+    if (level.isValid()) emit FrameChosen(level.toInt());  // not the row of calls left out
   });
 
   splitter->addWidget(Titled(QStringLiteral("Переменные"), variables_));
@@ -200,7 +201,15 @@ void DebugPanels::SetWatchValue(const std::string& expression, const std::string
 void DebugPanels::SetFrames(const std::vector<debugger::Frame>& frames, int selected) {
   filling_ = true;
   stack_->clear();
+  int nextLevel = frames.empty() ? 0 : frames.front().level;
   for (const auto& frame : frames) {
+    // A deep stack comes as its innermost calls and main: the calls between are counted.
+    if (frame.level > nextLevel) {
+      auto* gap = new QListWidgetItem(
+          Q("… ещё вызовов: " + std::to_string(frame.level - nextLevel) + " …"), stack_);
+      gap->setFlags(Qt::ItemIsEnabled);
+    }
+    nextLevel = frame.level + 1;
     std::string args;
     for (const auto& [name, value] : frame.args) {
       if (!args.empty()) args += ", ";

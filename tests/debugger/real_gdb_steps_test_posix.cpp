@@ -205,5 +205,26 @@ TEST(RealGdbSteps, RunToALineOfAnotherFileIsRefusedInRussian) {
   EXPECT_EQ(gdb.Line(), 8);
 }
 
+TEST(RealGdbSteps, ADeepStackSaysItsDepthAndShowsMain) {
+  testsupport::TempDir temp("velmor-deep");
+  RealGdbSession gdb(temp.path() / "Урок", "глубина",
+                     "int down(int n) {\n"            // 1
+                     "  if (n == 0)\n"                // 2
+                     "    return 0;\n"                // 3
+                     "  return 1 + down(n - 1);\n"    // 4
+                     "}\n"                            // 5
+                     "int main() { return down(5000) % 7; }\n");  // 6
+  gdb.session->InsertBreakpoint(gdb.source, 3);
+  ASSERT_TRUE(gdb.session->Run());
+  ASSERT_TRUE(gdb.NextStop()) << ::testing::PrintToString(gdb.log.problems);
+  const StopView& view = gdb.log.views.back();
+  EXPECT_EQ(view.depth, 5002);
+  ASSERT_EQ(view.frames.size(), 101u);
+  EXPECT_EQ(view.frames[99].function, "down");
+  EXPECT_EQ(view.frames[100].function, "main");
+  EXPECT_EQ(view.frames[100].level, 5001);
+  EXPECT_EQ(view.frames[0].line, 3);
+}
+
 }  // namespace
 }  // namespace debugger
