@@ -106,6 +106,7 @@ std::vector<std::string> SetupCommands() {
       "-gdb-set target-charset ASCII",
       "-gdb-set print null-stop on",
       "-gdb-set mi-async on",
+      "-gdb-set max-value-size 16777216",
       "-interpreter-exec console \"skip -rfu ^std::\"",
       "-interpreter-exec console \"skip -rfu ^__gnu_cxx::\"",
       "-interpreter-exec console \"skip -rfu ^__gnu_debug::\"",

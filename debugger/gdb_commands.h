@@ -39,6 +39,7 @@ std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& 
 //    with a gdb that has no iconv;
 //  - strings end at their first zero (char arrays show their text, not the zeros);
 //  - commands accepted while the program runs, so that it can be interrupted;
+//  - values up to 16 MiB read whole (gdb's 64 KiB leaves a pupil's int a[20000] unreadable);
 //  - step into never enters the standard library's functions (the driver also steps
 //    out of any other file outside the source's folder). They are named by function,
 //    not by file: gdb's file patterns do not let "*" cross a "/", so no one pattern

@@ -226,5 +226,21 @@ TEST(RealGdbSteps, ADeepStackSaysItsDepthAndShowsMain) {
   EXPECT_EQ(view.frames[0].line, 3);
 }
 
+TEST(RealGdbSteps, AnArrayOverSixtyFourKibibytesIsShown) {
+  testsupport::TempDir temp("velmor-array");
+  RealGdbSession gdb(temp.path() / "Урок", "массив",
+                     "int main() {\n"
+                     "  int a[20000] = {0};\n"
+                     "  a[1] = 7;\n"
+                     "  return a[1];\n"
+                     "}\n");
+  gdb.session->InsertBreakpoint(gdb.source, 4);
+  ASSERT_TRUE(gdb.session->Run());
+  ASSERT_TRUE(gdb.NextStop()) << ::testing::PrintToString(gdb.log.problems);
+  const StopView& view = gdb.log.views.back();
+  ASSERT_EQ(view.variables.size(), 1u);
+  EXPECT_EQ(view.variables[0].value.rfind("{0, 7, 0", 0), 0u) << view.variables[0].value;
+}
+
 }  // namespace
 }  // namespace debugger
