@@ -65,7 +65,11 @@ DebugPanels::DebugPanels(QWidget* parent) : QWidget(parent), colours_(DefaultDeb
   variables_->setAccessibleName(QStringLiteral("Переменные"));
   variables_->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Значение"), QStringLiteral("Тип")});
   variables_->setColumnCount(3);
-  variables_->header()->setStretchLastSection(true);
+  // The value takes the panel's width; a name and a type are short.
+  variables_->header()->setStretchLastSection(false);
+  variables_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  variables_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  variables_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   connect(variables_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     if (filling_ || item->data(0, kOpened).toBool()) return;
     item->setData(0, kOpened, true);
@@ -192,9 +196,15 @@ void DebugPanels::SetWatchValue(const std::string& expression, const std::string
   for (int i = 0; i < watches_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = watches_->topLevelItem(i);
     if (item->text(0).toStdString() != expression) continue;
+    // A watch whose value changed since the last stop stands out, as changed variables do.
+    const QString before = item->text(1);
+    const bool changed = ok && !before.isEmpty() && before != Q(value);
     item->setText(1, Q(value));
     item->setToolTip(1, Q(value));
     item->setForeground(1, ok ? palette().color(QPalette::Text) : colours_.error);
+    for (int column = 0; column < 2; ++column) {
+      item->setBackground(column, changed ? QBrush(colours_.changedBack) : QBrush());
+    }
   }
 }
 

@@ -206,6 +206,10 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   Trigger("MenuItemDebugStepOver");
   ASSERT_TRUE(QTest::qWaitFor([&] { return watches->topLevelItem(0)->text(1) == "30"; }, 20000));
   EXPECT_EQ(Value("sum"), "3");
+  // The changed watch stands out; the value column takes the panel's width.
+  EXPECT_NE(watches->topLevelItem(0)->background(1).style(), Qt::NoBrush);
+  QTreeWidget* variables = form.DebugPanels1->Variables();
+  EXPECT_GT(variables->columnWidth(1), variables->viewport()->width() / 3);
 
   // Off the loop's breakpoint; the program then waits for its number in the console.
   Caret(11);
