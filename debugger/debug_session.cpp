@@ -15,6 +15,7 @@ namespace {
 // for a stack overflow, where gdb would list a hundred thousand.
 constexpr const char* kListFrames = "-stack-list-frames 0 99";
 constexpr std::size_t kFramesListed = 100;
+constexpr const char* kListArguments = "-stack-list-arguments --simple-values 0 99";
 constexpr const char* kListVariables = "-stack-list-variables --all-values";
 // Elements of a vector shown when gdb has no pretty printers.
 constexpr unsigned long long kVectorShown = 200;
@@ -188,7 +189,7 @@ void DebugSession::GatherFrames(StopView view) {
     if (generation != generation_) return;
     if (!IsError(answer)) view.frames = FramesFrom(answer.results);
     if (view.frames.size() < kFramesListed) {
-      SelectPupilsFrame(std::move(view), generation);
+      ListArguments(std::move(view), generation);
       return;
     }
     // A deeper stack (a deep recursion): its depth, and main at its bottom, are asked for.
@@ -198,7 +199,7 @@ void DebugSession::GatherFrames(StopView view) {
       int count = 0;
       std::from_chars(text.data(), text.data() + text.size(), count);
       if (IsError(depth) || count <= static_cast<int>(kFramesListed)) {
-        SelectPupilsFrame(std::move(view), generation);
+        ListArguments(std::move(view), generation);
         return;
       }
       view.depth = count;
@@ -209,9 +210,37 @@ void DebugSession::GatherFrames(StopView view) {
              if (!IsError(last)) {
                for (auto& frame : FramesFrom(last.results)) view.frames.push_back(std::move(frame));
              }
-             SelectPupilsFrame(std::move(view), generation);
+             ListArguments(std::move(view), generation);
            });
     });
+  });
+}
+
+// The calls' arguments, so that the stack reads "fact(n=3)"; a struct's or an array's value is
+// not listed (--simple-values) and shows as "…".
+void DebugSession::ListArguments(StopView view, std::uint64_t generation) {
+  if (view.frames.empty()) {
+    SelectPupilsFrame(std::move(view), generation);
+    return;
+  }
+  Send(kListArguments, [this, view, generation](const MiRecord& answer) mutable {
+    if (generation != generation_) return;
+    if (!IsError(answer)) {
+      for (const auto& [name, listed] : answer.results["stack-args"].items()) {
+        const std::string text = listed.Text("level");
+        int level = -1;
+        std::from_chars(text.data(), text.data() + text.size(), level);
+        for (auto& frame : view.frames) {
+          if (frame.level != level) continue;
+          frame.args.clear();
+          for (const auto& [unused, arg] : listed["args"].items()) {
+            frame.args.emplace_back(arg.Text("name"),
+                                    arg.Has("value") ? DisplayValue(arg.Text("value")) : "…");
+          }
+        }
+      }
+    }
+    SelectPupilsFrame(std::move(view), generation);
   });
 }
 

@@ -153,6 +153,7 @@ class DebugSession {
   void Handle(const MiRecord& record);
   void OnStopped(const MiRecord& record);
   void GatherFrames(StopView view);
+  void ListArguments(StopView view, std::uint64_t generation);
   void SelectPupilsFrame(StopView view, std::uint64_t generation);
   void GatherVariables(StopView view, std::uint64_t generation);
   void ExpandVectors(StopView view, std::size_t index, std::uint64_t generation);

@@ -223,6 +223,10 @@ TEST_F(DebuggerGuiTest, BreakStepWatchRecursionInputCrashAndStopWithTheRealGdb) 
   QListWidget* stack = form.DebugPanels1->Stack();
   ASSERT_EQ(stack->count(), 4);
   for (int row = 0; row < 3; ++row) EXPECT_TRUE(stack->item(row)->text().startsWith("fact("));
+  EXPECT_TRUE(stack->item(0)->text().startsWith("fact(n=1) — строка 5"))
+      << stack->item(0)->text().toStdString();
+  EXPECT_TRUE(stack->item(2)->text().startsWith("fact(n=3) — строка 6"))
+      << stack->item(2)->text().toStdString();
   EXPECT_TRUE(stack->item(3)->text().startsWith("main("));
   EXPECT_EQ(Value("n"), "1");
   stack->setCurrentRow(2);
