@@ -99,9 +99,11 @@ void BM_SessionStep(benchmark::State& state) {
   debugger::DebugSession session(transport, counter, options);
   const std::string stop = Stop(15) + "\n(gdb) \n", frames = Frames(15) + "\n";
   const std::string variables[2] = {Variables(1) + "\n", Variables(2) + "\n"};
+  const std::string arguments = "^done,stack-args=[frame={level=\"0\",args=[]}]\n";
   session.Run();
   session.Feed(TokenOf(transport.last) + "^running\n*running,thread-id=\"all\"\n" + stop);
   session.Feed(TokenOf(transport.last) + frames);
+  session.Feed(TokenOf(transport.last) + arguments);
   session.Feed(TokenOf(transport.last) + variables[0]);
   int step = 0;
   for (auto _ : state) {
@@ -109,6 +111,7 @@ void BM_SessionStep(benchmark::State& state) {
     session.Feed(TokenOf(transport.last) + "^running\n*running,thread-id=\"all\"\n(gdb) \n");
     session.Feed(stop);
     session.Feed(TokenOf(transport.last) + frames);
+    session.Feed(TokenOf(transport.last) + arguments);
     session.Feed(TokenOf(transport.last) + variables[++step % 2]);
   }
   if (counter.stops != static_cast<int>(state.iterations()) + 1 || counter.changes.empty()) {

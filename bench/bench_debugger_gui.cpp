@@ -23,7 +23,7 @@
 #include "editor/debug_marks.h"
 #include "editor/editor_component.h"
 #include "forms/main_window/unit1.h"
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/ui_seam.h"
 #include "platform/captured_process.h"

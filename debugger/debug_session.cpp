@@ -14,6 +14,8 @@ namespace {
 // The frames listed after a stop: deep enough for any recursion lesson, and bounded
 // for a stack overflow, where gdb would list a hundred thousand.
 constexpr const char* kListFrames = "-stack-list-frames 0 99";
+constexpr std::size_t kFramesListed = 100;
+constexpr const char* kListArguments = "-stack-list-arguments --simple-values 0 99";
 constexpr const char* kListVariables = "-stack-list-variables --all-values";
 // Elements of a vector shown when gdb has no pretty printers.
 constexpr unsigned long long kVectorShown = 200;
@@ -132,6 +134,15 @@ bool DebugSession::InFolder(const Frame& frame) const {
 void DebugSession::OnStopped(const MiRecord& record) {
   StopView view;
   view.event = StopEventFrom(record.results);
+  if (temporary_ != 0) {
+    // Reached, gdb has deleted it; stopped elsewhere first, it must not stop a later run.
+    if (view.event.kind == StopEvent::Kind::BreakpointHit && view.event.breakpoint == temporary_) {
+      view.event.kind = temporaryKind_;
+    } else {
+      Send(BreakDeleteCommand(temporary_), [](const MiRecord&) {});
+    }
+    temporary_ = 0;
+  }
   if (view.event.Ended()) {
     state_ = State::Ended;
     lastVariables_.clear();
@@ -146,9 +157,15 @@ void DebugSession::OnStopped(const MiRecord& record) {
       kind == StopEvent::Kind::StepDone || kind == StopEvent::Kind::FunctionFinished;
   if (step_ == Step::Into && stepping && view.event.frame && stepOuts_ < options_.maxStepOuts) {
     // Step into stays in the pupil's files: out of a foreign file at once, and from the
-    // middle of the pupil's line (where stepping out returns) on to the line's end.
-    const bool foreign = !InFolder(*view.event.frame);
-    if (foreign || (kind == StopEvent::Kind::FunctionFinished && stepOuts_ > 0)) {
+    // middle of the line the step began on (where stepping out returns) on to the line's
+    // end. A call that was its line's last code returns to the start of the next line,
+    // which is the step's end: stepping on from there would run that line unseen.
+    const Frame& at = *view.event.frame;
+    const bool foreign = !InFolder(at);
+    const bool midLine = kind == StopEvent::Kind::FunctionFinished && stepOuts_ > 0 &&
+                         stepStart_ && at.line == stepStart_->line &&
+                         at.fullname == stepStart_->fullname;
+    if (foreign || midLine) {
       ++stepOuts_;
       state_ = State::Running;  // still one step for the pupil
       const std::uint64_t generation = ++generation_;
@@ -171,16 +188,72 @@ void DebugSession::GatherFrames(StopView view) {
   Send(kListFrames, [this, view, generation](const MiRecord& answer) mutable {
     if (generation != generation_) return;
     if (!IsError(answer)) view.frames = FramesFrom(answer.results);
-    view.selected = 0;
-    for (std::size_t i = 0; i < view.frames.size(); ++i) {
-      if (InFolder(view.frames[i])) {
-        view.selected = static_cast<int>(i);
-        break;
+    if (view.frames.size() < kFramesListed) {
+      ListArguments(std::move(view), generation);
+      return;
+    }
+    // A deeper stack (a deep recursion): its depth, and main at its bottom, are asked for.
+    Send("-stack-info-depth", [this, view, generation](const MiRecord& depth) mutable {
+      if (generation != generation_) return;
+      const std::string text = depth.results.Text("depth");
+      int count = 0;
+      std::from_chars(text.data(), text.data() + text.size(), count);
+      if (IsError(depth) || count <= static_cast<int>(kFramesListed)) {
+        ListArguments(std::move(view), generation);
+        return;
+      }
+      view.depth = count;
+      const std::string bottom = std::to_string(count - 1);
+      Send("-stack-list-frames " + bottom + " " + bottom,
+           [this, view, generation](const MiRecord& last) mutable {
+             if (generation != generation_) return;
+             if (!IsError(last)) {
+               for (auto& frame : FramesFrom(last.results)) view.frames.push_back(std::move(frame));
+             }
+             ListArguments(std::move(view), generation);
+           });
+    });
+  });
+}
+
+// The calls' arguments, so that the stack reads "fact(n=3)"; a struct's or an array's value is
+// not listed (--simple-values) and shows as "…".
+void DebugSession::ListArguments(StopView view, std::uint64_t generation) {
+  if (view.frames.empty()) {
+    SelectPupilsFrame(std::move(view), generation);
+    return;
+  }
+  Send(kListArguments, [this, view, generation](const MiRecord& answer) mutable {
+    if (generation != generation_) return;
+    if (!IsError(answer)) {
+      for (const auto& [name, listed] : answer.results["stack-args"].items()) {
+        const std::string text = listed.Text("level");
+        int level = -1;
+        std::from_chars(text.data(), text.data() + text.size(), level);
+        for (auto& frame : view.frames) {
+          if (frame.level != level) continue;
+          frame.args.clear();
+          for (const auto& [unused, arg] : listed["args"].items()) {
+            frame.args.emplace_back(arg.Text("name"),
+                                    arg.Has("value") ? DisplayValue(arg.Text("value")) : "…");
+          }
+        }
       }
     }
-    if (view.selected != 0) Send(SelectFrameCommand(view.frames[view.selected].level));
-    GatherVariables(std::move(view), generation);
+    SelectPupilsFrame(std::move(view), generation);
   });
+}
+
+void DebugSession::SelectPupilsFrame(StopView view, std::uint64_t generation) {
+  view.selected = 0;
+  for (std::size_t i = 0; i < view.frames.size(); ++i) {
+    if (InFolder(view.frames[i])) {
+      view.selected = static_cast<int>(i);
+      break;
+    }
+  }
+  if (view.selected != 0) Send(SelectFrameCommand(view.frames[view.selected].level));
+  GatherVariables(std::move(view), generation);
 }
 
 void DebugSession::GatherVariables(StopView view, std::uint64_t generation) {
@@ -249,6 +322,9 @@ void DebugSession::Report(StopView view) {
     }
     lastFunction_ = shown->function;
     lastDepth_ = view.frames.size();
+    shownLevel_ = shown->level;
+    selectedLevel_ = shown->level;
+    shownFunction_ = shown->function;
     lastVariables_ = view.variables;
     stepStart_ = *shown;
   }
@@ -296,8 +372,8 @@ std::optional<DebugSession::Clock::time_point> DebugSession::NextDeadline() cons
 
 int DebugSession::InsertBreakpoint(const std::string& sourcePath, int line) {
   const int request = nextRequest_++;
-  const std::string location = SourceLocation(sourcePath, options_.workDir, line, options_.windows);
-  Send(BreakInsertCommand(location), [this, request](const MiRecord& answer) {
+  const std::string file = SourceName(sourcePath, options_.workDir, options_.windows);
+  Send(BreakInsertCommand(file, line), [this, request](const MiRecord& answer) {
     if (IsError(answer)) {
       listener_.BreakpointFailed(request, ErrorText(answer));
       return;
@@ -315,6 +391,12 @@ bool DebugSession::Exec(const std::string& command, Step step) {
   const bool allowed =
       starting ? (state_ == State::Starting || state_ == State::Ended) : state_ == State::Stopped;
   if (!allowed) return false;
+  // gdb steps and leaves the selected frame: the one the stop showed, whatever frame of
+  // the stack the pupil looked at since.
+  if (!starting && selectedLevel_ != shownLevel_) {
+    Send(SelectFrameCommand(shownLevel_));
+    selectedLevel_ = shownLevel_;
+  }
   step_ = step;
   stepping_ = command == "-exec-next" || command == "-exec-step";
   stepOuts_ = 0;
@@ -328,27 +410,70 @@ bool DebugSession::Exec(const std::string& command, Step step) {
     lastFunction_.clear();
     stepStart_.reset();
   }
-  Send(command, [this, before](const MiRecord& answer) {
+  Send(command, [this, before, starting](const MiRecord& answer) {
     if (answer.klass == "running" && !runningReported_) {
       runningReported_ = true;
       listener_.Running();
     }
     if (!IsError(answer)) return;
+    // A program gdb will not start leaves nothing to debug: the session ends, told why.
+    if (starting) {
+      std::string why = ErrorText(answer);
+      if (!why.empty() && why.back() == '.') why.pop_back();
+      Fail("Отладчик gdb не запустил программу: " + why + ". Отладка остановлена.");
+      return;
+    }
     if (state_ == State::Running) state_ = before;
     listener_.CommandFailed(ErrorText(answer));
   });
   return true;
 }
 
-bool DebugSession::Run() { return Exec("-exec-run", Step::None); }
+bool DebugSession::Run(bool stopInMain) {
+  if (state_ != State::Starting && state_ != State::Ended) return false;
+  if (stopInMain) {
+    // Answered before the run starts: gdb takes the commands in order.
+    Send("-break-insert -t main", [this](const MiRecord& answer) {
+      if (IsError(answer)) return;  // no main with lines: the program just runs
+      temporary_ = BreakpointFrom(answer.results["bkpt"]).number;
+      temporaryKind_ = StopEvent::Kind::EntryReached;
+    });
+  }
+  return Exec("-exec-run", Step::None);
+}
 bool DebugSession::Continue() { return Exec("-exec-continue", Step::None); }
 bool DebugSession::StepOver() { return Exec("-exec-next", Step::None); }
 bool DebugSession::StepInto() { return Exec("-exec-step", Step::Into); }
-bool DebugSession::StepOut() { return Exec("-exec-finish", Step::None); }
+bool DebugSession::StepOut() {
+  if (state_ != State::Stopped) return false;
+  if (shownFunction_ == "main") {
+    listener_.CommandFailed(
+        "Из функции main выйти нельзя: она первая, её вызвала не ваша программа");
+    return false;
+  }
+  return Exec("-exec-finish", Step::None);
+}
 
 bool DebugSession::RunToLine(const std::string& sourcePath, int line) {
-  return Exec(UntilCommand(SourceLocation(sourcePath, options_.workDir, line, options_.windows)),
-              Step::None);
+  if (state_ != State::Stopped) return false;
+  // A temporary breakpoint, then on: -exec-until stops at the end of the current function
+  // as well, and its location's quoting differs from the breakpoints' between gdb versions.
+  state_ = State::Running;  // until gdb has set it: no second command meanwhile
+  const std::uint64_t generation = ++generation_;
+  const std::string file = SourceName(sourcePath, options_.workDir, options_.windows);
+  Send(BreakInsertCommand(file, line, true), [this, generation, line](const MiRecord& answer) {
+    if (generation != generation_ || state_ != State::Running) return;
+    state_ = State::Stopped;
+    if (IsError(answer)) {
+      listener_.CommandFailed("Выполнить до строки " + std::to_string(line) +
+                              " нельзя: " + ErrorText(answer));
+      return;
+    }
+    temporary_ = BreakpointFrom(answer.results["bkpt"]).number;
+    temporaryKind_ = StopEvent::Kind::LocationReached;
+    Exec("-exec-continue", Step::None);
+  });
+  return true;
 }
 
 bool DebugSession::Interrupt() {
@@ -393,6 +518,7 @@ void DebugSession::Quit() {
 void DebugSession::SelectFrame(int level) {
   if (state_ != State::Stopped) return;
   Send(SelectFrameCommand(level));
+  selectedLevel_ = level;
   Send(kListVariables, [this, level](const MiRecord& answer) {
     if (IsError(answer)) {
       listener_.CommandFailed(ErrorText(answer));

@@ -28,7 +28,9 @@ class MiTransport {
 // Everything the windows show after a stop, gathered before it is reported.
 struct StopView {
   StopEvent event;
-  std::vector<Frame> frames;        // the call stack, innermost first; empty once the program ended
+  std::vector<Frame> frames;        // the call stack, innermost first; empty once the program ended.
+                                    // A deep stack: its innermost calls, then main (levels jump)
+  int depth = 0;                    // the stack's depth when deeper than `frames` shows, else 0
   int selected = 0;                 // the index in `frames` the pupil is shown: for a stop inside a
                                     // library, the nearest frame in the source's folder
   std::vector<Variable> variables;  // of the selected frame, changes marked
@@ -111,10 +113,12 @@ class DebugSession {
   void DeleteBreakpoint(int number);
 
   // Execution. Each is ignored (returning false) when the state does not allow it.
-  bool Run();
+  // `stopInMain`: the program stops at the first line of main (a step before the start).
+  bool Run(bool stopInMain = false);
   bool Continue();
   bool StepOver();
   bool StepInto();
+  // Leaves the function the last stop showed (not the frame chosen since); refused in main.
   bool StepOut();
   bool RunToLine(const std::string& sourcePath, int line);
   bool Interrupt();
@@ -149,6 +153,8 @@ class DebugSession {
   void Handle(const MiRecord& record);
   void OnStopped(const MiRecord& record);
   void GatherFrames(StopView view);
+  void ListArguments(StopView view, std::uint64_t generation);
+  void SelectPupilsFrame(StopView view, std::uint64_t generation);
   void GatherVariables(StopView view, std::uint64_t generation);
   void ExpandVectors(StopView view, std::size_t index, std::uint64_t generation);
   void Report(StopView view);
@@ -173,6 +179,12 @@ class DebugSession {
   std::uint64_t generation_ = 0;    // a new command to run drops the gathering of an older stop
   std::optional<Frame> stepStart_;  // where the last step, continue or run began
   std::string lastFunction_;
+  // The temporary breakpoint of RunToLine or Run(true) until the next stop, and the stop it makes.
+  int temporary_ = 0;
+  StopEvent::Kind temporaryKind_ = StopEvent::Kind::LocationReached;
+  int shownLevel_ = 0;     // the frame the last stop showed
+  int selectedLevel_ = 0;  // the frame gdb has selected (the pupil may choose another)
+  std::string shownFunction_;
   std::size_t lastDepth_ = 0;
   std::vector<Variable> lastVariables_;
 };

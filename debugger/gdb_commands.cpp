@@ -78,15 +78,14 @@ std::string GdbPath(std::string_view path) {
   return result;
 }
 
-std::string SourceLocation(std::string_view sourcePath, std::string_view workDir, int line,
-                           bool windows) {
+std::string SourceName(std::string_view sourcePath, std::string_view workDir, bool windows) {
   std::string path = windows ? GdbPath(sourcePath) : std::string(sourcePath);
   const std::string folder = windows ? GdbPath(workDir) : std::string(workDir);
   if (windows && SameFolderPrefix(path, folder, true)) {
     path.erase(0, folder.size());
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
   }
-  return "\"" + path + "\":" + std::to_string(line);
+  return path;
 }
 
 bool InSourceFolder(std::string_view fullname, std::string_view folder, bool windows) {
@@ -97,7 +96,8 @@ bool InSourceFolder(std::string_view fullname, std::string_view folder, bool win
 }
 
 std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& program) {
-  return {gdbPath, "-i=mi2", "-nx", "-q", program};
+  const std::string name = !program.empty() && program.front() == '-' ? "./" + program : program;
+  return {gdbPath, "-i=mi2", "-nx", "-q", name};
 }
 
 std::vector<std::string> SetupCommands() {
@@ -106,7 +106,10 @@ std::vector<std::string> SetupCommands() {
       "-gdb-set target-charset ASCII",
       "-gdb-set print null-stop on",
       "-gdb-set mi-async on",
-      "-interpreter-exec console \"skip -gfi */include/c++/*\"",
+      "-gdb-set max-value-size 16777216",
+      "-interpreter-exec console \"skip -rfu ^std::\"",
+      "-interpreter-exec console \"skip -rfu ^__gnu_cxx::\"",
+      "-interpreter-exec console \"skip -rfu ^__gnu_debug::\"",
   };
 }
 
@@ -122,13 +125,12 @@ std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPat
   return {"-interpreter-exec console " + MiQuote("set args <" + quoted + " >" + quoted + " 2>&1")};
 }
 
-std::string BreakInsertCommand(const std::string& location) {
-  return "-break-insert " + MiQuote(location);
+std::string BreakInsertCommand(std::string_view file, int line, bool temporary) {
+  return std::string("-break-insert ") + (temporary ? "-t " : "") + "--source " + MiQuote(file) +
+         " --line " + std::to_string(line);
 }
 
 std::string BreakDeleteCommand(int number) { return "-break-delete " + std::to_string(number); }
-
-std::string UntilCommand(const std::string& location) { return "-exec-until " + MiQuote(location); }
 
 std::string EvaluateCommand(std::string_view expression) {
   return "-data-evaluate-expression " + MiQuote(expression);

@@ -13,14 +13,14 @@ std::string MiQuote(std::string_view text);
 // Forward slashes for gdb, whatever the system wrote.
 std::string GdbPath(std::string_view path);
 
-// How a source line is named to gdb. gdb for Windows cannot take a UTF-8 absolute
+// How a source file is named to gdb. gdb for Windows cannot take a UTF-8 absolute
 // path with Cyrillic letters as a file name everywhere, but finds a file named
 // relative to its working directory; so on Windows a source inside `workDir` is
 // named relative to it. Elsewhere (and for a source outside `workDir`) the
-// absolute path is used with forward slashes. The file name is quoted inside
-// the location, so blanks and colons in it stay part of it: "\"/a b/урок.cpp\":17".
-std::string SourceLocation(std::string_view sourcePath, std::string_view workDir, int line,
-                           bool windows);
+// absolute path is used with forward slashes. The name goes to gdb as an explicit
+// location's file (BreakInsertCommand), which takes blanks, quotes, colons and a
+// leading "-" as they are.
+std::string SourceName(std::string_view sourcePath, std::string_view workDir, bool windows);
 
 // True when a frame's file lies in `folder` or below it: the pupil's own code. Names
 // compare with forward slashes, and on Windows without regard to letter case. A
@@ -29,7 +29,8 @@ std::string SourceLocation(std::string_view sourcePath, std::string_view workDir
 bool InSourceFolder(std::string_view fullname, std::string_view folder, bool windows);
 
 // gdb's argument vector: the machine interface, no start-up files, no banner, and the
-// program named relative to gdb's working directory (see above).
+// program named relative to gdb's working directory (see above); a name starting with
+// "-" is given as "./-x", or gdb would read it as an option.
 std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& program);
 
 // The settings sent once gdb has started:
@@ -38,8 +39,11 @@ std::vector<std::string> GdbArgv(const std::string& gdbPath, const std::string& 
 //    with a gdb that has no iconv;
 //  - strings end at their first zero (char arrays show their text, not the zeros);
 //  - commands accepted while the program runs, so that it can be interrupted;
-//  - step into never enters the standard library's headers (the driver also steps
-//    out of any other file outside the source's folder).
+//  - values up to 16 MiB read whole (gdb's 64 KiB leaves a pupil's int a[20000] unreadable);
+//  - step into never enters the standard library's functions (the driver also steps
+//    out of any other file outside the source's folder). They are named by function,
+//    not by file: gdb's file patterns do not let "*" cross a "/", so no one pattern
+//    covers the library's folders on every system.
 std::vector<std::string> SetupCommands();
 
 // Where the program's console is. Linux: the pseudo-terminal of the console runner
@@ -48,9 +52,9 @@ std::vector<std::string> SetupCommands();
 std::vector<std::string> ConsoleCommands(bool windows, const std::string& ttyPath);
 
 // Commands with arguments.
-std::string BreakInsertCommand(const std::string& location);
+// A breakpoint on `line` of `file` (a SourceName); a temporary one goes at its first hit.
+std::string BreakInsertCommand(std::string_view file, int line, bool temporary = false);
 std::string BreakDeleteCommand(int number);
-std::string UntilCommand(const std::string& location);
 std::string EvaluateCommand(std::string_view expression);
 std::string SelectFrameCommand(int level);
 std::string VarCreateCommand(std::string_view expression);

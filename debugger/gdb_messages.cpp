@@ -41,6 +41,9 @@ std::string TranslateGdbError(const std::string& message) {
     return "Нет доступа к памяти по адресу " + message.substr(32);
   }
   if (StartsWith(message, "The program is not being run")) return "Программа не запущена";
+  if (message.find("not meaningful in the outermost frame") != std::string::npos) {
+    return "Из этой функции выйти нельзя: она первая в стеке вызовов";
+  }
   if (message.find("syntax error") != std::string::npos) {
     return "Ошибка в записи выражения";
   }

@@ -47,15 +47,17 @@ class Parser {
     }
     if (pos_ == begin || !Eat('=')) return false;
     name.assign(s_.substr(begin, pos_ - 1 - begin));
-    return Value(value, depth);
+    // File names are the compiler's bytes from the debug information, not gdb's text.
+    const bool fileName = name == "file" || name == "fullname" || name == "filename";
+    return Value(value, depth, fileName);
   }
 
-  bool Value(MiValue& value, int depth) {
+  bool Value(MiValue& value, int depth, bool fileName = false) {
     if (depth > kMaxDepth) return false;
     if (Peek() == '"') {
       std::string bytes;
       if (!CString(bytes)) return false;
-      value = MiValue::String(DecodeGdbBytes(bytes));
+      value = MiValue::String(fileName ? DecodeFileNameBytes(bytes) : DecodeGdbBytes(bytes));
       return true;
     }
     if (Eat('{')) {

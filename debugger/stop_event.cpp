@@ -59,8 +59,14 @@ Breakpoint BreakpointFrom(const MiValue& bkpt) {
   result.hits = Number(bkpt.Text("times"));
   result.pending = bkpt.Has("pending") || bkpt.Text("addr") == "<PENDING>";
   const std::string original = bkpt.Text("original-location");
+  // An explicit location reads "-source FILE -line N"; a linespec "FILE:N".
+  const std::size_t explicitLine = original.rfind(" -line ");
   const std::size_t colon = original.rfind(':');
-  if (colon != std::string::npos) result.requestedLine = Number(original.substr(colon + 1));
+  if (explicitLine != std::string::npos) {
+    result.requestedLine = Number(original.substr(explicitLine + 7));
+  } else if (colon != std::string::npos) {
+    result.requestedLine = Number(original.substr(colon + 1));
+  }
   return result;
 }
 
@@ -133,6 +139,8 @@ std::string StopText(const StopEvent& event, const Frame* shown, bool interrupte
       return "Остановка в точке останова" + at;
     case StopEvent::Kind::StepDone:
       return "Шаг выполнен" + at;
+    case StopEvent::Kind::EntryReached:
+      return "Отладка начата, программа стоит в начале" + at;
     case StopEvent::Kind::FunctionFinished: {
       std::string text = "Выполнен выход из функции";
       if (!event.returnValue.empty()) text += " (она вернула " + event.returnValue + ")";

@@ -52,6 +52,7 @@ struct StopEvent {
     StepDone,          // end-stepping-range
     FunctionFinished,  // function-finished (step out)
     LocationReached,   // location-reached (run to the caret)
+    EntryReached,      // the first line of main, where a step before the start stops
     Signal,            // signal-received: a crash, or the pupil's stop
     Exited,            // exited, exited-normally: the program ended with `exitCode`
     Killed,            // exited-signalled: the program ended by a signal

@@ -58,6 +58,11 @@ std::string DecodeGdbBytes(std::string_view bytes) {
   return platform::DecodeSingleByte(bytes, platform::CodePage::Cp866);
 }
 
+std::string DecodeFileNameBytes(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return platform::DecodeSingleByte(bytes, platform::CodePage::Cp1251);
+}
+
 std::string DecodeProgramBytes(std::string_view bytes) {
   bool cyrillicUtf8 = true;
   for (std::size_t i = 0; i < bytes.size();) {

@@ -13,6 +13,11 @@ bool IsValidUtf8(std::string_view bytes);
 // UTF-8, else CP866.
 std::string DecodeGdbBytes(std::string_view bytes);
 
+// A file name from the debug information: UTF-8 when the bytes are valid UTF-8, else
+// Windows-1251, the ANSI code page of a Russian Windows, in which MinGW gcc before 13
+// takes its arguments and so writes the source's name ("C:/Ученик/урок.cpp").
+std::string DecodeFileNameBytes(std::string_view bytes);
+
 // Bytes of the pupil's program (a char array, a string): CP866, the code page of
 // the sources, unless they are valid UTF-8 whose every non-ASCII letter is Cyrillic
 // (text from a UTF-8 source). Short CP866 words can be valid UTF-8 by chance

@@ -20,7 +20,8 @@ using editor_ids::kWarningMarker;
 
 // The colours come with the editor's theme (editor_colours.h).
 void DefineMarker(QsciScintilla& editor, int marker) {
-  Sci(editor, Sb::SCI_MARKERDEFINE, marker, Sb::SC_MARK_CIRCLE);
+  // A flag, so that it is never taken for a breakpoint's dot in the same margin.
+  Sci(editor, Sb::SCI_MARKERDEFINE, marker, Sb::SC_MARK_BOOKMARK);
 }
 
 void DefineIndicator(QsciScintilla& editor, int indicator) {
@@ -46,6 +47,33 @@ void SetUp(QsciScintilla& editor) {
       mask | (1L << kErrorMarker) | (1L << kWarningMarker));
   DefineIndicator(editor, kErrorIndicator);
   DefineIndicator(editor, kWarningIndicator);
+  QObject::connect(&editor, &QsciScintillaBase::SCN_MODIFIED, &editor,
+                   [&editor](int position, int type, const char*, int, int, int, int, int, int,
+                             int) {
+                     // The editor asks for the "before" events only (editor_component.cpp).
+                     if (!(type & (Sb::SC_MOD_BEFOREINSERT | Sb::SC_MOD_BEFOREDELETE))) return;
+                     if (!(type & (Sb::SC_PERFORMED_USER | Sb::SC_PERFORMED_UNDO |
+                                   Sb::SC_PERFORMED_REDO))) {
+                       return;
+                     }
+                     const int line = static_cast<int>(
+                         Sci(editor, Sb::SCI_LINEFROMPOSITION, position));
+                     if (!HasMark(editor, line)) return;
+                     Sci(editor, Sb::SCI_MARKERDELETE, line, kErrorMarker);
+                     Sci(editor, Sb::SCI_MARKERDELETE, line, kWarningMarker);
+                     const long start = Sci(editor, Sb::SCI_POSITIONFROMLINE, line);
+                     const long end = Sci(editor, Sb::SCI_GETLINEENDPOSITION, line);
+                     for (int indicator : {kErrorIndicator, kWarningIndicator}) {
+                       Sci(editor, Sb::SCI_SETINDICATORCURRENT, indicator);
+                       Sci(editor, Sb::SCI_INDICATORCLEARRANGE, start, end - start);
+                     }
+                   });
+}
+
+bool HasMark(const QsciScintilla& editor, int line) {
+  if (line < 0) return false;
+  const long markers = Sci(editor, Sb::SCI_MARKERGET, line);
+  return (markers & ((1L << kErrorMarker) | (1L << kWarningMarker))) != 0;
 }
 
 std::size_t ByteOffsetOfColumn(std::string_view line, int column) {

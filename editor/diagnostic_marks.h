@@ -1,5 +1,5 @@
 // Marks of compiler messages in the source editor: a gutter mark and a wavy underline, red or
-// amber.
+// amber. The mark is a flag, not the breakpoints' dot, and goes once its line is edited.
 #pragma once
 
 #include <string_view>
@@ -10,8 +10,12 @@ namespace diagnostic_marks {
 
 enum class Severity { Error, Warning };
 
-// Defines the markers and indicators; once per editor.
+// Defines the markers and indicators; once per editor. From then on an edit of a marked
+// line takes its mark and underline away: the message no longer speaks of that text.
 void SetUp(QsciScintilla& editor);
+
+// Whether `line` (from 0) has a compiler-message mark.
+bool HasMark(const QsciScintilla& editor, int line);
 
 // Marks `line` (from 0) at `column` (the editor's character column from 1, as
 // buildtools::EditorColumnOf gives it for gcc's; 0 = the line's first non-blank character) and

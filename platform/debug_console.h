@@ -30,6 +30,10 @@ std::unique_ptr<DebugConsole> MakeDebugConsole(const std::string& programDir);
 // waiting for the pupil to type). Nothing when the system cannot tell.
 std::optional<bool> WaitsForInput(long processId);
 
+// Whether the process with this id still runs (a program gdb holds stopped counts as
+// running; one killed from outside, not yet reaped by gdb, does not).
+bool ProcessAlive(long processId);
+
 // Ends the process with this id at once: the program being debugged, when its
 // debugger could not end it. Nothing happens when there is no such process.
 void KillProcessById(long processId);

@@ -84,6 +84,18 @@ std::optional<bool> WaitsForInput(long processId) {
   return number == std::to_string(SYS_read) && descriptor == "0x0";
 }
 
+bool ProcessAlive(long processId) {
+  if (processId <= 0) return false;
+  // The state is the first field after the name, which is in parentheses and may hold blanks.
+  std::ifstream in("/proc/" + std::to_string(processId) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return false;
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) return false;
+  const char state = text[close + 2];
+  return state != 'Z' && state != 'X';
+}
+
 void KillProcessById(long processId) {
   if (processId > 0) ::kill(static_cast<pid_t>(processId), SIGKILL);
 }

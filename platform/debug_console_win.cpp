@@ -21,6 +21,17 @@ std::unique_ptr<DebugConsole> MakeDebugConsole(const std::string&) {
 
 std::optional<bool> WaitsForInput(long) { return std::nullopt; }
 
+bool ProcessAlive(long processId) {
+  if (processId <= 0) return false;
+  HANDLE process =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId));
+  if (process == nullptr) return false;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
 void KillProcessById(long processId) {
   if (processId <= 0) return;
   HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(processId));

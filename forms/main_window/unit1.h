@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "platform/captured_process.h"
 #include "platform/child_process.h"
 
+class DebugController;
 class DebugPanels;
+struct DebugTarget;
 class EditorComponent;
 class FindBar;
 class MessagePanel;
@@ -162,6 +165,7 @@ class TForm1 : public QMainWindow {
   void DebugRunToCaretClick();  // Ctrl+F8
   void DebugBreakpointClick();  // F2: a breakpoint on the caret's line, or none
   void DebugStopClick();        // Ctrl+F2 while debugging: the program and gdb end
+  void DebugPauseClick();       // Ctrl+F6: the running program interrupted where it is
   // A program is being debugged (gdb runs, the panels are shown).
   bool Debugging() const;
   // A breakpoint on `line` (from 0) is set or taken away, as a click in the margin does.
@@ -170,6 +174,8 @@ class TForm1 : public QMainWindow {
   void SetDebugConsoleForTesting(std::function<std::unique_ptr<platform::DebugConsole>()> make);
   // The gdb to start instead of the one looked for (tests, benchmarks); empty: look for it.
   void SetGdbForTesting(std::string gdb);
+  // How long gdb may leave a command unanswered (tests shorten it).
+  void SetGdbBoundForTesting(std::chrono::milliseconds bound);
   QSplitter* SplitterDebug = nullptr;     // the editor beside the debugger's panels
   DebugPanels* DebugPanels1 = nullptr;    // "Переменные", "Наблюдение", "Стек вызовов"
 
@@ -311,6 +317,7 @@ class TForm1 : public QMainWindow {
     int cut = 0;
     std::size_t textHash = 0;
     bool succeeded = false;
+    bool forDebugging = false;  // with debug information, neither stripped nor compressed
   };
   std::optional<BuiltFrom> lastBuild_;
   platform::StopFlag buildStop_;
@@ -334,14 +341,11 @@ class TForm1 : public QMainWindow {
   // What the tests' controller asks of the window: its build, its program, its status bar.
   TestsHost TestsHostOfWindow();
   // The debugger (unit1_debug.cpp).
-  struct DebugState;
-  DebugState* debug_ = nullptr;  // owned; deleted in the destructor (unit1_debug.cpp)
+  DebugController* debugging_ = nullptr;  // owned; deleted first in the destructor
   void InstallDebugger();
+  std::optional<DebugTarget> BuildForDebugging();
   // Ends the program being debugged, gdb and its console; the editor is writable again.
   void EndDebugging();
-  // The same, the program's console kept open for the pupil to read (the program has ended).
-  void EndDebuggingKeepingConsole();
-  void StartDebugSession();
   // A key for the editor while debugging: true when it is kept from the text.
   bool DebugEditorKey(QEvent* event);
 };

@@ -122,6 +122,8 @@ std::vector<MenuDef> MainMenuRows() {
          QKeySequence(Qt::SHIFT | Qt::Key_F8)},
         {"MenuItemDebugRunToCaret", "Выполнить до курсора", 20, &TForm1::DebugRunToCaretClick,
          QKeySequence(Qt::CTRL | Qt::Key_F8)},
+        {"MenuItemDebugPause", "Прервать", 20, &TForm1::DebugPauseClick,
+         QKeySequence(Qt::CTRL | Qt::Key_F6)},
         Separator("SeparatorDebug1"),
         {"MenuItemDebugBreakpoint", "Точка останова", 19, &TForm1::DebugBreakpointClick,
          QKeySequence(Qt::Key_F2)},

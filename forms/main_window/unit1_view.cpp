@@ -13,7 +13,7 @@
 #include "editor/gutter.h"
 #include "forms/main_window/menu_style.h"
 #include "forms/main_window/unit1.h"
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 #include "forms/panels/find_bar.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"

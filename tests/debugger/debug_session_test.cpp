@@ -102,8 +102,15 @@ class SessionTest : public ::testing::Test {
     Feed(std::string(record) + "\n(gdb) \n");
     ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
     Answer(frames);
+    AnswerArguments(R"(^done,stack-args=[frame={level="0",args=[]}])");
     ASSERT_EQ(LastCommand(), "-stack-list-variables --all-values");
     Answer(variables);
+  }
+
+  // The calls' arguments are asked for after the frames.
+  void AnswerArguments(const std::string& answer) {
+    ASSERT_EQ(LastCommand(), "-stack-list-arguments --simple-values 0 99");
+    Answer(answer);
   }
 
   // The answer of -stack-list-frames: main in the lesson at `line`.
@@ -121,7 +128,7 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, BreakpointRunStepShowsVariablesAndWhatTheLineChanged) {
   Started();
   const int request = session_.InsertBreakpoint(kLesson, 15);
-  EXPECT_EQ(LastCommand(), R"(-break-insert "\"/tmp/dbgcap/Мои программы/урок 1.cpp\":15")");
+  EXPECT_EQ(LastCommand(), R"(-break-insert --source "/tmp/dbgcap/Мои программы/урок 1.cpp" --line 15)");
   Answer(
       R"(1^done,bkpt={number="1",type="breakpoint",file="x.cpp",line="15",original-location="/x.cpp:15"})");
   ASSERT_TRUE(session_.Run());
@@ -190,6 +197,8 @@ TEST_F(SessionTest, CrashInALibraryIsShownAtThePupilsFrame) {
   ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
   Answer(
       R"(^done,stack=[frame={level="0",func="__strlen_avx2",file="strlen-avx2.S",fullname="/build/glibc/strlen-avx2.S",line="74"},frame={level="1",func="puts",file="ioputs.c",line="35"},frame={level="2",func="main",file="\321\203\321\200\320\276\320\272 1.cpp",fullname="/tmp/dbgcap/\320\234\320\276\320\270 \320\277\321\200\320\276\320\263\321\200\320\260\320\274\320\274\321\213/\321\203\321\200\320\276\320\272 1.cpp",line="24"}])");
+  AnswerArguments(
+      R"(^done,stack-args=[frame={level="0",args=[]},frame={level="1",args=[{name="str",value="0x0"}]},frame={level="2",args=[{name="argc",value="1"},{name="p",type="Point"}]}])");
   // The pupil's frame is selected before its variables are listed.
   ASSERT_GE(input_.lines.size(), 2u);
   EXPECT_EQ(CommandOf(input_.lines[input_.lines.size() - 2]), "-stack-select-frame 2");
@@ -197,6 +206,11 @@ TEST_F(SessionTest, CrashInALibraryIsShownAtThePupilsFrame) {
   Answer(R"(^done,variables=[{name="p",value="0x0"}])");
   ASSERT_EQ(log_.views.size(), 1u);
   EXPECT_EQ(log_.views[0].selected, 2);
+  // Each call with its arguments; a struct's value is not listed.
+  EXPECT_EQ(log_.views[0].frames[1].args,
+            (std::vector<std::pair<std::string, std::string>>{{"str", "0x0"}}));
+  EXPECT_EQ(log_.views[0].frames[2].args,
+            (std::vector<std::pair<std::string, std::string>>{{"argc", "1"}, {"p", "…"}}));
   EXPECT_EQ(log_.views[0].status,
             "Программа аварийно остановлена (строка 24, функция main): программа обратилась к "
             "памяти, которая ей не принадлежит: проверьте индексы массивов и указатели (так бывает "
@@ -228,6 +242,20 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   StopWith(gdbrecords::kStepDone, frames, R"(^done,variables=[])");
   ASSERT_EQ(log_.views.size(), 2u);
   EXPECT_EQ(log_.views[1].event.kind, StopEvent::Kind::StepDone);
+  // The library call was the line's last code: its return is the start of the next line,
+  // where the step ends (stepping on would run that line unseen).
+  ASSERT_TRUE(session_.StepInto());
+  Answer("^running");
+  Feed(
+      R"(*stopped,reason="end-stepping-range",frame={func="std::vector<int>::push_back",file="/usr/include/c++/12/bits/stl_vector.h",fullname="/usr/include/c++/12/bits/stl_vector.h",line="1281"})"
+      "\n");
+  EXPECT_EQ(LastCommand(), "-exec-finish");
+  Answer("^running");
+  StopWith(
+      R"(*stopped,reason="function-finished",frame={func="main",file="\321\203\321\200\320\276\320\272 1.cpp",fullname="/tmp/dbgcap/\320\234\320\276\320\270 \320\277\321\200\320\276\320\263\321\200\320\260\320\274\320\274\321\213/\321\203\321\200\320\276\320\272 1.cpp",line="21"})",
+      MainAt(21), R"(^done,variables=[])");
+  ASSERT_EQ(log_.views.size(), 3u);
+  EXPECT_EQ(log_.views[2].frames.at(0).line, 21);
   // A foreign frame with no way out is shown where it is, once the tries run out or gdb refuses.
   ASSERT_TRUE(session_.StepInto());
   Answer("^running");
@@ -238,9 +266,10 @@ TEST_F(SessionTest, StepIntoLeavesFilesOutsideTheFolder) {
   Answer(R"(^error,msg="\"finish\" not meaningful in the outermost frame.")");
   ASSERT_EQ(LastCommand(), "-stack-list-frames 0 99");
   Answer(R"(^done,stack=[frame={level="0",func="_start",fullname="/usr/lib/start.S",line="3"}])");
+  AnswerArguments(R"(^done,stack-args=[frame={level="0",args=[]}])");
   Answer(R"(^done,variables=[])");
-  ASSERT_EQ(log_.views.size(), 3u);
-  EXPECT_EQ(log_.views[2].selected, 0);
+  ASSERT_EQ(log_.views.size(), 4u);
+  EXPECT_EQ(log_.views[3].selected, 0);
   EXPECT_EQ(session_.state(), DebugSession::State::Stopped);
   // A plain step out (Shift+F8) that ends in the pupil's file is reported as it is.
   ASSERT_TRUE(session_.StepOut());
@@ -417,6 +446,7 @@ TEST_F(SessionTest, AnswersArriveInAnyPiecesAndWithGarbageBetween) {
   const std::string answer = LastToken() + frames + "\n";
   Feed("^done,broken={\n");  // garbage without a token answers nothing
   for (const char c : answer) Feed(std::string(1, c));
+  AnswerArguments(R"(^done,stack-args=[frame={level="0",args=[]}])");
   EXPECT_EQ(LastCommand(), "-stack-list-variables --all-values");
   Answer(R"(^done,variables=[{name="i",value="0"}])");
   ASSERT_EQ(log_.views.size(), 1u);

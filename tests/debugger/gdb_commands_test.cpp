@@ -12,31 +12,42 @@
 namespace debugger {
 namespace {
 
-TEST(GdbCommands, LocationsNameTheFileSoThatGdbFindsIt) {
+TEST(GdbCommands, SourcesAreNamedSoThatGdbFindsThem) {
   struct Case {
     const char* source;
     const char* workDir;
     bool windows;
-    const char* location;
+    const char* name;
   };
   const Case cases[] = {
       {"/home/u/Мои программы/урок 1.cpp", "/home/u/Мои программы", false,
-       "\"/home/u/Мои программы/урок 1.cpp\":17"},
+       "/home/u/Мои программы/урок 1.cpp"},
       // A backslash is an ordinary character of a Linux name.
-      {"/home/u/a\\b.cpp", "/home/u", false, "\"/home/u/a\\b.cpp\":17"},
+      {"/home/u/a\\b.cpp", "/home/u", false, "/home/u/a\\b.cpp"},
       // Windows: inside gdb's working folder the name is relative to it (gdb for Windows
       // takes that with Cyrillic letters, not always the absolute UTF-8 path).
-      {"C:\\Мои программы\\Урок 1\\урок.cpp", "C:\\Мои программы\\Урок 1", true, "\"урок.cpp\":17"},
-      {"C:\\Мои программы\\Урок 1\\sub\\a.cpp", "c:/мои программы/урок 1/", true,
-       "\"sub/a.cpp\":17"},
-      {"C:\\Work\\a b.cpp", "C:\\Work\\", true, "\"a b.cpp\":17"},
+      {"C:\\Мои программы\\Урок 1\\урок.cpp", "C:\\Мои программы\\Урок 1", true, "урок.cpp"},
+      {"C:\\Мои программы\\Урок 1\\sub\\a.cpp", "c:/мои программы/урок 1/", true, "sub/a.cpp"},
+      {"C:\\Work\\a b.cpp", "C:\\Work\\", true, "a b.cpp"},
       // Outside it (or in a folder of a similar name): absolute, with forward slashes.
-      {"D:\\Other\\a.cpp", "C:\\Work", true, "\"D:/Other/a.cpp\":17"},
-      {"C:\\Work2\\a.cpp", "C:\\Work", true, "\"C:/Work2/a.cpp\":17"},
+      {"D:\\Other\\a.cpp", "C:\\Work", true, "D:/Other/a.cpp"},
+      {"C:\\Work2\\a.cpp", "C:\\Work", true, "C:/Work2/a.cpp"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SourceLocation(c.source, c.workDir, 17, c.windows), c.location) << c.source;
+    EXPECT_EQ(SourceName(c.source, c.workDir, c.windows), c.name) << c.source;
   }
+  // The name is an explicit location's file: no linespec quoting for gdb to misread.
+  const Case awkward[] = {
+      {"/home/u/Урок 7/-x.cpp", "", false, R"(-break-insert --source "/home/u/Урок 7/-x.cpp" --line 17)"},
+      {"/home/u/a \"b\" 'c'.cpp", "", false,
+       R"(-break-insert --source "/home/u/a \"b\" 'c'.cpp" --line 17)"},
+      {"/home/u/a:b.cpp", "", false, R"(-break-insert --source "/home/u/a:b.cpp" --line 17)"},
+  };
+  for (const auto& c : awkward) {
+    EXPECT_EQ(BreakInsertCommand(SourceName(c.source, c.workDir, c.windows), 17), c.name);
+  }
+  EXPECT_EQ(BreakInsertCommand("урок.cpp", 3, true),
+            R"(-break-insert -t --source "урок.cpp" --line 3)");
 }
 
 TEST(GdbCommands, QuotedArgumentsReadBackExactly) {
@@ -48,7 +59,6 @@ TEST(GdbCommands, QuotedArgumentsReadBackExactly) {
     ASSERT_EQ(record.kind, MiRecord::Kind::Console) << name;
     EXPECT_EQ(record.text, name);
   }
-  EXPECT_EQ(BreakInsertCommand("\"/a b/c.cpp\":3"), R"(-break-insert "\"/a b/c.cpp\":3")");
   EXPECT_EQ(VarChildrenCommand("var1.public", 100, 200),
             R"(-var-list-children --all-values "var1.public" 100 200)");
 }
@@ -65,6 +75,8 @@ TEST(GdbCommands, TheProgramsConsoleAndTheArguments) {
   EXPECT_TRUE(ConsoleCommands(false, "").empty());
   EXPECT_EQ(GdbArgv("/usr/bin/gdb", "урок 1"),
             (std::vector<std::string>{"/usr/bin/gdb", "-i=mi2", "-nx", "-q", "урок 1"}));
+  // A name gdb would take for an option is protected as the build protects it.
+  EXPECT_EQ(GdbArgv("/usr/bin/gdb", "-x").back(), "./-x");
 }
 
 TEST(GdbCommands, FramesInTheSourceFolder) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "debugger/gdb_commands.h"
+#include "debugger/stop_event.h"
 #include "tests/debugger/gdb_records.h"
 
 namespace debugger {
@@ -101,6 +103,26 @@ TEST(MiReader, StreamRecordsAreUnescapedAndDecoded) {
     EXPECT_EQ(record.kind, c.kind);
     EXPECT_EQ(record.text, c.text);
   }
+}
+
+TEST(MiReader, FileNamesOfAnOlderMinGwBuildAreWindows1251) {
+  // gdb.exe's stop in a program built by MinGW gcc 8-12 in "C:\Ученик\урок.cpp": the
+  // debug information holds the name in Windows-1251, which gdb writes as octal escapes.
+  const MiRecord stop = ParseMiLine(
+      R"(*stopped,reason="end-stepping-range",frame={addr="0x0000000000401565",func="main",args=[],)"
+      R"(file="\363\360\356\352.cpp",fullname="C:\\\323\367\345\355\350\352\\\363\360\356\352.cpp",)"
+      R"(line="5",arch="i386:x86-64"},thread-id="1",stopped-threads="all")");
+  ASSERT_EQ(stop.kind, Kind::ExecAsync);
+  const Frame frame = FrameFrom(stop.results["frame"]);
+  EXPECT_EQ(frame.file, "урок.cpp");
+  EXPECT_EQ(frame.fullname, "C:/Ученик/урок.cpp");
+  EXPECT_TRUE(InSourceFolder(frame.fullname, "C:\\Ученик", true));
+  // The same name in UTF-8 (gcc 13 and later, and Linux) stays as it is; gdb's other text that
+  // is not UTF-8 is the console's CP866.
+  const MiRecord utf8 = ParseMiLine(
+      R"(^done,bkpt={number="1",file="\321\203\321\200\320\276\320\272.cpp",line="5"})");
+  EXPECT_EQ(utf8.results["bkpt"].Text("file"), "урок.cpp");
+  EXPECT_EQ(ParseMiLine(R"(~"\217\340\250\242\245\342\n")").text, "Привет\n");
 }
 
 TEST(MiReader, BrokenLinesAreInvalidNeverAnError) {

@@ -146,6 +146,7 @@ TEST_F(LayoutTest, MainMenuHasEveryItemInOrder) {
               {"MenuItemDebugStepOver", "Шаг"},
               {"MenuItemDebugStepOut", "Выйти из функции"},
               {"MenuItemDebugRunToCaret", "Выполнить до курсора"},
+              {"MenuItemDebugPause", "Прервать"},
               {"SeparatorDebug1", "-"},
               {"MenuItemDebugBreakpoint", "Точка останова"},
               {"SeparatorDebug2", "-"},

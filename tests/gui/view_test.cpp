@@ -24,7 +24,7 @@
 #include "editor/sci_call.h"
 #include "editor/debug_marks.h"
 #include "forms/main_window/unit1.h"
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 #include "forms/panels/find_bar.h"
 #include "forms/panels/message_panel.h"
 #include "forms/services/app_theme.h"

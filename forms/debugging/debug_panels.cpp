@@ -1,5 +1,5 @@
 // The three debugger panels in a vertical splitter: variables, watches, call stack.
-#include "forms/panels/debug_panels.h"
+#include "forms/debugging/debug_panels.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -65,7 +65,11 @@ DebugPanels::DebugPanels(QWidget* parent) : QWidget(parent), colours_(DefaultDeb
   variables_->setAccessibleName(QStringLiteral("Переменные"));
   variables_->setHeaderLabels({QStringLiteral("Имя"), QStringLiteral("Значение"), QStringLiteral("Тип")});
   variables_->setColumnCount(3);
-  variables_->header()->setStretchLastSection(true);
+  // The value takes the panel's width; a name and a type are short.
+  variables_->header()->setStretchLastSection(false);
+  variables_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  variables_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  variables_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   connect(variables_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
     if (filling_ || item->data(0, kOpened).toBool()) return;
     item->setData(0, kOpened, true);
@@ -98,7 +102,8 @@ DebugPanels::DebugPanels(QWidget* parent) : QWidget(parent), colours_(DefaultDeb
   stack_->setAccessibleName(QStringLiteral("Стек вызовов"));
   connect(stack_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (filling_ || row < 0) return;
-    emit FrameChosen(stack_->item(row)->data(Qt::UserRole).toInt());
+    const QVariant level = stack_->item(row)->data(Qt::UserRole);
+    if (level.isValid()) emit FrameChosen(level.toInt());  // not the row of calls left out
   });
 
   splitter->addWidget(Titled(QStringLiteral("Переменные"), variables_));
@@ -191,16 +196,30 @@ void DebugPanels::SetWatchValue(const std::string& expression, const std::string
   for (int i = 0; i < watches_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = watches_->topLevelItem(i);
     if (item->text(0).toStdString() != expression) continue;
+    // A watch whose value changed since the last stop stands out, as changed variables do.
+    const QString before = item->text(1);
+    const bool changed = ok && !before.isEmpty() && before != Q(value);
     item->setText(1, Q(value));
     item->setToolTip(1, Q(value));
     item->setForeground(1, ok ? palette().color(QPalette::Text) : colours_.error);
+    for (int column = 0; column < 2; ++column) {
+      item->setBackground(column, changed ? QBrush(colours_.changedBack) : QBrush());
+    }
   }
 }
 
 void DebugPanels::SetFrames(const std::vector<debugger::Frame>& frames, int selected) {
   filling_ = true;
   stack_->clear();
+  int nextLevel = frames.empty() ? 0 : frames.front().level;
   for (const auto& frame : frames) {
+    // A deep stack comes as its innermost calls and main: the calls between are counted.
+    if (frame.level > nextLevel) {
+      auto* gap = new QListWidgetItem(
+          Q("… ещё вызовов: " + std::to_string(frame.level - nextLevel) + " …"), stack_);
+      gap->setFlags(Qt::ItemIsEnabled);
+    }
+    nextLevel = frame.level + 1;
     std::string args;
     for (const auto& [name, value] : frame.args) {
       if (!args.empty()) args += ", ";

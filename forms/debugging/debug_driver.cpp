@@ -1,5 +1,5 @@
 // The gdb process, its output pumped into the session, and the bounded end.
-#include "forms/services/debug_driver.h"
+#include "forms/debugging/debug_driver.h"
 
 #include "platform/debug_console.h"
 #include "platform/pipe_process.h"
@@ -95,8 +95,9 @@ void DebugDriver::Pump() {
     taken += bytes.size();
     session_->Feed(bytes);
   }
+  if (session_ && !awaitingExit_) session_->Tick();
+  // A bound passed in Tick ends the session there and then: the session may be gone here.
   if (session_ && !awaitingExit_) {
-    session_->Tick();
     // gdb answers a command within a millisecond or two: looked for more often meanwhile.
     pump_.setInterval(session_->PendingCommands() > 0 ? 1 : kPumpMilliseconds);
   }
