@@ -129,6 +129,21 @@ class RealUi : public UiSeam {
   bool AskOpenCompilerSettings(QWidget* parent, const QString& text) override {
     return AskYesNo(parent, QMessageBox::Warning, text, true);
   }
+  ImportChoice AskImport(QWidget* parent, const QString& text, bool canReplace) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* add = box.addButton(QStringLiteral("Добавить"), QMessageBox::AcceptRole);
+    QPushButton* replace =
+        canReplace ? box.addButton(QStringLiteral("Заменить"), QMessageBox::DestructiveRole)
+                   : nullptr;
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(add);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == add) return ImportChoice::Add;
+    if (replace != nullptr && box.clickedButton() == replace) return ImportChoice::Replace;
+    return ImportChoice::Cancel;
+  }
   StaleProgramChoice AskStaleProgram(QWidget* parent) override {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velmor"),
                     QString::fromUtf8(kStaleProgramQuestion), QMessageBox::NoButton, parent);
@@ -264,6 +279,8 @@ bool UiSeam::AskPrint(QWidget*, QPrinter&) { return false; }
 bool UiSeam::HasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 bool UiSeam::AskPdfWithoutPrinter(QWidget*, const QString&) { return false; }
 bool UiSeam::AskOpenCompilerSettings(QWidget*, const QString&) { return false; }
+
+ImportChoice UiSeam::AskImport(QWidget*, const QString&, bool) { return ImportChoice::Add; }
 
 bool UiSeam::ConfirmOverwrite(QWidget*, const QString&) { return false; }
 

@@ -40,6 +40,7 @@ struct RecoveryAnswer {
 enum class ExternalChangeChoice { Reload, Keep, Cancel };
 enum class StaleProgramChoice { Rebuild, RunOld, Cancel };
 enum class RunningProgramChoice { Stop, RunAnother, Cancel };
+enum class ImportChoice { Add, Replace, Cancel };
 
 // The window of a long piece of work: how far it got, and a cancel button.
 class ProgressWindow {
@@ -112,6 +113,10 @@ class UiSeam {
   // looked for, and asks whether to open the settings window (Да = true, Нет).
   // A seam that does not answer opens nothing.
   virtual bool AskOpenCompilerSettings(QWidget* parent, const QString& text);
+  // Before tests are imported: `text` tells what was found and what is left out and why;
+  // Добавить (Add), Заменить (Replace, offered when `canReplace`: the tab holds tests), Отмена.
+  // A seam that does not answer adds.
+  virtual ImportChoice AskImport(QWidget* parent, const QString& text, bool canReplace);
 };
 
 inline constexpr const char* kEndDebuggingQuestion =

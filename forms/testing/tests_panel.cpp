@@ -30,7 +30,10 @@
 #include "forms/testing/test_preview.h"
 #include "forms/testing/test_result_view.h"
 #include "platform/files.h"
+#include "testrun/compare.h"
+#include "testrun/import_plan.h"
 #include "testrun/path_text.h"
+#include "testrun/test_file_style.h"
 #include "testrun/test_import.h"
 #include "testrun/test_runner.h"
 #include "testrun/zip_reader.h"
@@ -108,8 +111,9 @@ TestsPanel::TestsPanel(QWidget* parent) : QWidget(parent) {
   }
   mode_->setToolTip(
       QStringLiteral("строки: без пробелов в конце строк и пустых строк в конце; точно: байт в "
-                     "байт; по словам: слова через любые пробелы; числа: по словам, числа "
-                     "равны с точностью"));
+                     "байт; по словам: слова через любые пробелы; числа: ") +
+      QString::fromUtf8(testrun::kNumbersModeHelp.data(),
+                        static_cast<int>(testrun::kNumbersModeHelp.size())));
   bar->addWidget(mode_);
   tolerance_ = new QLineEdit(this);
   tolerance_->setObjectName(QStringLiteral("TestTolerance"));
@@ -476,10 +480,23 @@ bool TestsPanel::Flush() {
       continue;
     }
     const std::string file = FileOf(shownIndex_, input);
+    const std::string text = edit->toPlainText().toStdString();
     try {
       CheckTestFileWritable(file);
+      // The file keeps its own code page and line ends (a teacher's UTF-8 answer stays UTF-8);
+      // an editable text is a whole file, small enough to read here.
+      const testrun::TestFileStyle style = testrun::StyleOf(
+          platform::FileExists(file) ? platform::ReadWholeFile(file) : std::string());
+      const std::vector<Cp866LineLoss> losses = testrun::LossesInStyle(text, style);
+      if (!losses.empty() &&
+          !Ui().ConfirmLossySave(this, QString::fromStdString(Cp866LossQuestion(losses)))) {
+        ShowProblem(QStringLiteral("Тест %1 не записан: в нём есть знаки, которых нет в CP866. "
+                                   "Набранный текст остался в панели.")
+                        .arg(shownIndex_ + 1));
+        return false;
+      }
       platform::CreateFolders(folder_->Dir());
-      platform::WriteWholeFile(file, testrun::TestFileBytes(edit->toPlainText().toStdString()));
+      platform::WriteWholeFile(file, testrun::EncodeInStyle(text, style));
     } catch (const std::exception& error) {
       ShowProblem(QStringLiteral("Тест %1 не записан: %2. Набранный текст остался в панели; "
                                  "он будет записан, когда это станет возможно.")
@@ -530,7 +547,8 @@ void TestsPanel::ImportFolder() {
   if (!folder_ || running_ || !Flush()) return;
   const std::optional<QString> dir = Ui().ExistingDirectory(this);
   if (!dir) return;
-  Import([&] { return testrun::ImportTests(dir->toStdString(), *folder_); });
+  const testrun::ImportPlan plan = testrun::PlanImport(dir->toStdString());
+  ImportPlanned(plan);
 }
 
 void TestsPanel::ImportZip() {
@@ -550,39 +568,91 @@ void TestsPanel::ImportZip() {
     if (!progress) progress = Ui().StartProgress(this, QStringLiteral("Распаковка архива..."));
     return progress->Update(percent);
   };
+  std::unique_ptr<testrun::ArchiveImport> archive;
   try {
-    Import([&] {
-      // The progress window goes before any message about the archive.
-      try {
-        const std::size_t added = testrun::ImportZipTests(file->toStdString(), *folder_, options);
-        progress.reset();
-        return added;
-      } catch (...) {
-        progress.reset();
-        throw;
-      }
-    });
+    archive = std::make_unique<testrun::ArchiveImport>(file->toStdString(), options);
   } catch (const testrun::ZipError& error) {
+    // The progress window goes before any message about the archive.
+    progress.reset();
     Ui().Message(this, QString::fromUtf8(error.what()));
+    return;
   } catch (const testrun::UnpackCancelled&) {
     // Stopped while unpacking: nothing was imported, nothing to say.
-  }
-}
-
-void TestsPanel::Import(const std::function<std::size_t()>& import) {
-  const bool first = folder_->List().empty();
-  const int before = TestCount();
-  std::size_t added = 0;
-  try {
-    added = import();
-  } catch (const testrun::NoTestsFound& none) {
-    Ui().Message(this, QString::fromUtf8(none.what()));
     return;
   }
+  progress.reset();
+  ImportPlanned(archive->Plan());
+}
+
+static QString ImportPlanText(const testrun::ImportPlan& plan) {
+  // A list a teacher reads in a message box: the first lines of each list, then how many more.
+  constexpr std::size_t kShown = 12;
+  QString text = QStringLiteral("Найдено тестов: %1.").arg(plan.tests.size());
+  for (std::size_t i = 0; i < plan.tests.size() && i < kShown; ++i) {
+    const testrun::PlannedTest& test = plan.tests[i];
+    text += QStringLiteral("\n  %1 → %2").arg(QString::fromStdString(test.inputSource),
+                                               QString::fromStdString(test.expectedSource));
+  }
+  if (plan.tests.size() > kShown) {
+    text += QStringLiteral("\n  … и ещё %1").arg(plan.tests.size() - kShown);
+  }
+  if (!plan.skipped.empty()) {
+    text += QStringLiteral("\n\nПропущено: %1.").arg(plan.skipped.size());
+    for (std::size_t i = 0; i < plan.skipped.size() && i < kShown; ++i) {
+      text += QStringLiteral("\n  %1: %2").arg(QString::fromStdString(plan.skipped[i].source),
+                                                QString::fromStdString(plan.skipped[i].reason));
+    }
+    if (plan.skipped.size() > kShown) {
+      text += QStringLiteral("\n  … и ещё %1").arg(plan.skipped.size() - kShown);
+    }
+  }
+  return text;
+}
+
+void TestsPanel::ImportPlanned(const testrun::ImportPlan& plan) {
+  if (plan.tests.empty()) {
+    QString text = QStringLiteral("Здесь нет тестов: нет пар из входного файла и ответа с тем же "
+                                  "именем (01.in и 01.out, 01 и 01.a, 01.in и 01.ans, папки с "
+                                  "input.txt и output.txt).");
+    if (!plan.skipped.empty()) text += QStringLiteral("\n\n") + ImportPlanText(plan);
+    Ui().Message(this, text);
+    return;
+  }
+  const bool hasTests = TestCount() > 0;
+  const ImportChoice choice = Ui().AskImport(
+      this, ImportPlanText(plan) + (hasTests ? QStringLiteral("\n\nДобавить их к тестам задачи "
+                                                             "или заменить ими имеющиеся?")
+                                             : QStringLiteral("\n\nДобавить их?")),
+      hasTests);
+  if (choice == ImportChoice::Cancel) return;
+  const testrun::ImportMode mode =
+      choice == ImportChoice::Replace ? testrun::ImportMode::Replace : testrun::ImportMode::Add;
+  QElapsedTimer clock;
+  clock.start();
+  std::unique_ptr<ProgressWindow> progress;
+  const testrun::ImportProgress copied = [&](std::size_t done, std::size_t total) {
+    if (!progress && clock.elapsed() < 300) return true;
+    if (!progress) progress = Ui().StartProgress(this, QStringLiteral("Импорт тестов..."));
+    return progress->Update(total == 0 ? 100 : static_cast<int>(done * 100 / total));
+  };
+  const bool first = folder_->List().empty();
+  const int before = mode == testrun::ImportMode::Replace ? 0 : TestCount();
+  std::size_t added = 0;
+  try {
+    added = testrun::ApplyImport(plan, *folder_, mode, copied);
+  } catch (const testrun::ImportCancelled&) {
+    // Nothing was changed: the tests stay as they were.
+    return;
+  }
+  progress.reset();
   if (first) SaveSettingsIfTests();
   Reload(before);
+  QString summary = mode == testrun::ImportMode::Replace
+                        ? QStringLiteral("Тесты заменены: %1").arg(added)
+                        : QStringLiteral("Добавлено тестов: %1").arg(added);
+  if (!plan.skipped.empty()) summary += QStringLiteral(", пропущено: %1").arg(plan.skipped.size());
   // No verdict's colour: the earlier run's summary is gone.
-  ShowSummary(QStringLiteral("Добавлено тестов: %1").arg(added), false, false);
+  ShowSummary(summary, false, false);
 }
 
 void TestsPanel::UpdateAllRows() {

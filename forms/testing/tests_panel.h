@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testrun/import_plan.h"
 #include "testrun/test_folder.h"
 #include "testrun/verdict.h"
 
@@ -132,8 +133,9 @@ class TestsPanel : public QWidget {
   std::string FileOf(int index, bool input) const;
   // Runs a command of the panel: a problem it raises is told in the panel.
   void Try(const std::function<void()>& command);
-  // Runs an import that returns how many tests it added, and shows the result.
-  void Import(const std::function<std::size_t()>& import);
+  // Shows what an import found and left out, asks whether to add or replace, copies the tests
+  // (with a progress window that can stop it) and shows the result.
+  void ImportPlanned(const testrun::ImportPlan& plan);
   int RowOf(const testrun::TestFiles& test) const;
 
   std::string source_;

@@ -37,16 +37,13 @@ void TestsPanel::SaveOutputAsExpected() {
   const std::string file = FileOf(index, false);
   try {
     CheckTestFileWritable(file);
-    const platform::FileProbe probe = platform::ProbeFile(file);
-    if (probe.kind == platform::FileProbe::Kind::Regular && probe.size > 0 &&
+    if (folder_->ExpectedHasContent(static_cast<std::size_t>(index)) &&
         !Ui().ConfirmOverwrite(this, Utf8(file))) {
       return;
     }
-    // The output as the program wrote it, its line ends and its last line
-    // included, so that even "точно" then finds it equal; only the code page is
-    // the file's (the program's CP866).
-    platform::CreateFolders(folder_->Dir());
-    platform::WriteWholeFile(file, EncodeCp866(result->output));
+    // The output as the program wrote it, its line ends and its last line included, so that
+    // even "точно" then finds it equal; a UTF-8 answer file takes it in UTF-8.
+    folder_->SaveOutput(static_cast<std::size_t>(index), result->output);
   } catch (const std::exception& error) {
     ShowProblem(QStringLiteral("Вывод не сохранён как ожидаемый: %1").arg(Utf8(error.what())));
     return;

@@ -69,6 +69,8 @@ class ScriptedUi : public UiSeam {
   std::vector<QString> noPrinterQuestions;
   bool openCompilerSettingsAnswer = false;
   std::vector<QString> compilerQuestions;
+  ImportChoice importAnswer = ImportChoice::Add;
+  std::vector<QString> importQuestions;
 
   std::optional<QString> OpenFileName(QWidget*, const FileDialogRequest& request) override {
     openRequests.push_back(request);
@@ -151,6 +153,11 @@ class ScriptedUi : public UiSeam {
   bool AskPdfWithoutPrinter(QWidget*, const QString& text) override {
     noPrinterQuestions.push_back(text);
     return pdfWithoutPrinterAnswer;
+  }
+  ImportChoice AskImport(QWidget*, const QString& text, bool canReplace) override {
+    importQuestions.push_back(text);
+    if (!canReplace && importAnswer == ImportChoice::Replace) return ImportChoice::Cancel;
+    return importAnswer;
   }
   bool AskOpenCompilerSettings(QWidget*, const QString& text) override {
     compilerQuestions.push_back(text);

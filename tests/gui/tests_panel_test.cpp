@@ -383,6 +383,44 @@ TEST_F(TestsPanelTest, AFolderWithoutTestsIsToldAndChangesNothing) {
   EXPECT_FALSE(fs::exists(TestsDir()));
 }
 
+// A teacher sees what an import found and what it leaves out and why, before anything is
+// copied, and chooses to add the tests or to replace the ones there are.
+TEST_F(TestsPanelTest, AnImportShowsWhatItFoundAndLeftOutAndMayReplace) {
+  StartWithSource();
+  const std::string taskName = sources_.file("задача 5");
+  const fs::path task = fs::u8path(taskName);
+  for (const auto& [path, bytes] : std::vector<std::pair<const char*, const char*>>{
+           {"sample/01.in", "1\n"}, {"sample/01.out", "1\n"}, {"secret/01.in", "2\n"},
+           {"secret/01.ans", "4\n"}, {"secret/02.in", "3\n"}}) {
+    fs::create_directories((task / fs::u8path(path)).parent_path());
+    WriteBytes(task / fs::u8path(path), bytes);
+  }
+  form_->MenuItemTestsClick();
+  ui_.directoryAnswers.push_back(QString::fromStdString(taskName));
+  ImportFrom("ImportTestsFolderAction");
+  ASSERT_EQ(ui_.importQuestions.size(), 1u);
+  const QString asked = ui_.importQuestions[0];
+  for (const char* part : {"Найдено тестов: 2.", "sample/01.in → sample/01.out",
+                           "secret/01.in → secret/01.ans", "Пропущено: 1.",
+                           "secret/02.in: нет файла ответа"}) {
+    EXPECT_TRUE(asked.contains(QString::fromUtf8(part))) << part << "\n" << asked.toStdString();
+  }
+  ASSERT_EQ(panel_->TestCount(), 2);
+  EXPECT_TRUE(BytesEqual("4\n", TestFile("02.out")));
+
+  ui_.importAnswer = ImportChoice::Replace;
+  ui_.directoryAnswers.push_back(QString::fromStdString(taskName));
+  ImportFrom("ImportTestsFolderAction");
+  EXPECT_EQ(panel_->TestCount(), 2) << "replaced, not added";
+  EXPECT_TRUE(ui_.importQuestions.back().contains(QStringLiteral("заменить")));
+
+  ui_.importAnswer = ImportChoice::Cancel;
+  ui_.directoryAnswers.push_back(QString::fromStdString(taskName));
+  ImportFrom("ImportTestsFolderAction");
+  EXPECT_EQ(panel_->TestCount(), 2);
+  EXPECT_FALSE(fs::exists(TestsDir() / "03.in"));
+}
+
 TEST_F(TestsPanelTest, AZipArchiveOfTestsIsImportedAndABadOneIsTold) {
   StartWithSource();
   form_->MenuItemTestsClick();
@@ -566,8 +604,33 @@ TEST_F(TestsPanelTest, EditingTheInputLeavesAUtf8ExpectedFileByteForByte) {
   panel_->InputEdit()->moveCursor(QTextCursor::End);
   Type(panel_->InputEdit(), QStringLiteral("5"));
   ASSERT_TRUE(panel_->Flush());
-  EXPECT_TRUE(BytesEqual("3 4\r\n5\r\n", TestFile("01.in")));
+  // The input keeps its own line ends too (a teacher's LF file stays LF).
+  EXPECT_TRUE(BytesEqual("3 4\n5\n", TestFile("01.in")));
   EXPECT_TRUE(BytesEqual(answer, TestFile("01.out")));
+}
+
+// An edit keeps the file's own code page: a UTF-8 answer takes "«»—" as they are, a CP866
+// input is asked about before a character it lacks would become "?".
+TEST_F(TestsPanelTest, AnEditKeepsTheFilesCodePageAndAsksBeforeAQuestionMark) {
+  const fs::path dir = fs::u8path(InSources("задача 1_tests"));
+  fs::create_directories(dir);
+  WriteBytes(dir / "01.in", "3 4\r\n");
+  WriteBytes(dir / "01.out", "Ответ: «7»\n");
+  StartWithSource();
+  form_->MenuItemTestsClick();
+  panel_->ExpectedEdit()->moveCursor(QTextCursor::End);
+  Type(panel_->ExpectedEdit(), QStringLiteral("— верно"));
+  ASSERT_TRUE(panel_->Flush());
+  EXPECT_TRUE(BytesEqual("Ответ: «7»\n— верно\n", TestFile("01.out")));
+  EXPECT_TRUE(ui_.lossySaveQuestions.empty());
+
+  ui_.lossySaveAnswer = false;
+  panel_->InputEdit()->moveCursor(QTextCursor::End);
+  Type(panel_->InputEdit(), QStringLiteral("€"));
+  EXPECT_FALSE(panel_->Flush());
+  EXPECT_EQ(ui_.lossySaveQuestions.size(), 1u);
+  EXPECT_TRUE(BytesEqual("3 4\r\n", TestFile("01.in")));
+  EXPECT_TRUE(panel_->InputEdit()->toPlainText().endsWith(QStringLiteral("€")));
 }
 
 // A write that fails keeps the typed text, says why in the panel (never in the error report whose

@@ -57,7 +57,7 @@ TEST_F(TestsPanelFilesTest, ALinkOrAFifoAmongTheTestsIsNeverWrittenThrough) {
     QTest::keyClicks(panel->InputEdit(), QStringLiteral("5"));
     EXPECT_TRUE(panel->Flush());
   }
-  EXPECT_TRUE(BytesEqual("1 1\r\n5\r\n", ReadBytes(dir / "01.in")));
+  EXPECT_TRUE(BytesEqual("1 1\n5\n", ReadBytes(dir / "01.in")));
 
   // Nor does "Сохранить вывод как ожидаемый" write through the link.
   testrun::TestResult wrong;
