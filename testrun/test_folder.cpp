@@ -17,6 +17,7 @@
 #include "testrun/path_text.h"
 #include "testrun/temp_folder.h"
 #include "testrun/test_file_style.h"
+#include "testrun/test_preview.h"
 
 namespace testrun {
 namespace fs = std::filesystem;
@@ -80,14 +81,7 @@ decltype(auto) Guarded(Step&& step) {
 
 std::string ReadText(const std::string& file) {
   if (file.empty() || !platform::FileExists(file)) return {};
-  std::string text = DecodeSourceFile(platform::ReadWholeFile(file)).text;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
+  return WithLfLineEnds(DecodeSourceFile(platform::ReadWholeFile(file)).text);
 }
 
 // The bytes a test file holds now; empty for a missing one.

@@ -57,13 +57,18 @@ FilePreview ReadPreview(const std::string& file, std::size_t limit) {
       head.resize(WholeCharacters(head));
     }
   }
-  const std::string text = DecodeSourceFile(head).text;
-  preview.text.reserve(text.size());
+  preview.text = WithLfLineEnds(DecodeSourceFile(head).text);
+  return preview;
+}
+
+std::string WithLfLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    preview.text += text[i];
+    out += text[i];
   }
-  return preview;
+  return out;
 }
 
 }  // namespace testrun

@@ -22,4 +22,7 @@ struct FilePreview {
 // or a device is not opened (TestFileError), a link is read through.
 FilePreview ReadPreview(const std::string& file, std::size_t limit = kPreviewBytes);
 
+// The text with each CR LF made LF, as the panel's editors hold a test's text (a lone CR stays).
+std::string WithLfLineEnds(const std::string& text);
+
 }  // namespace testrun

@@ -9,20 +9,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "testrun/path_text.h"
+#include "testrun/test_preview.h"
 
-namespace {
-
-std::string WithoutCarriageReturns(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
   TestPreview preview;
@@ -46,7 +34,7 @@ TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
   }
   preview.size = probe.size;
   if (probe.size <= limit) {
-    preview.text = WithoutCarriageReturns(DecodeSourceFile(platform::ReadWholeFile(file)).text);
+    preview.text = testrun::WithLfLineEnds(DecodeSourceFile(platform::ReadWholeFile(file)).text);
     return preview;
   }
   std::ifstream in(testrun::PathOf(file), std::ios::binary);
@@ -63,7 +51,7 @@ TestPreview ReadTestPreview(const std::string& file, std::uint64_t limit) {
       bytes.pop_back();
     if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0xC0) bytes.pop_back();
   }
-  preview.text = WithoutCarriageReturns(DecodeSourceFile(bytes).text);
+  preview.text = testrun::WithLfLineEnds(DecodeSourceFile(bytes).text);
   preview.complete = false;
   return preview;
 }
@@ -97,7 +85,7 @@ TestPreview ReadTestRegion(const std::string& file, std::uint64_t firstLine, std
     const std::size_t lastLine = bytes.rfind('\n');
     if (lastLine != std::string::npos) bytes.resize(lastLine + 1);
   }
-  region.text = WithoutCarriageReturns(DecodeSourceFile(bytes).text);
+  region.text = testrun::WithLfLineEnds(DecodeSourceFile(bytes).text);
   return region;
 }
 

@@ -16,6 +16,7 @@
 #include "debugger/gdb_locate.h"
 #include "platform/captured_process.h"
 #include "platform/pipe_process.h"
+#include "tests/debugger/pipe_transport.h"
 #include "tests/support/test_support.h"
 
 namespace debugger {
@@ -52,15 +53,6 @@ constexpr const char* kLibraryCalls =
     "  std::cout << s.size() << std::endl;\n"   // 26
     "  return static_cast<int>(v.size());\n"    // 27
     "}\n";                                      // 28
-
-class PipeTransport : public MiTransport {
- public:
-  explicit PipeTransport(platform::PipeProcess& process) : process_(process) {}
-  void Write(std::string_view line) override { process_.Write(line); }
-
- private:
-  platform::PipeProcess& process_;
-};
 
 class Recorder : public SessionListener {
  public:

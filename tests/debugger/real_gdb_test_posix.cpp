@@ -20,6 +20,7 @@
 #include "debugger/gdb_locate.h"
 #include "platform/captured_process.h"
 #include "platform/pipe_process.h"
+#include "tests/debugger/pipe_transport.h"
 #include "tests/support/processes_posix.h"
 #include "tests/support/test_support.h"
 
@@ -46,15 +47,6 @@ constexpr const char* kProgram =
     "  std::printf(\"%s %d %d\\n\", word, sum, f);\n"        // 16
     "  return 33 + divide(sum, divisor);\n"                  // 17
     "}\n";                                                   // 18
-
-class PipeTransport : public MiTransport {
- public:
-  explicit PipeTransport(platform::PipeProcess& process) : process_(process) {}
-  void Write(std::string_view line) override { process_.Write(line); }
-
- private:
-  platform::PipeProcess& process_;
-};
 
 class Recorder : public SessionListener {
  public:
