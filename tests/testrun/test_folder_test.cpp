@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "buildtools/cp866.h"
 #include "platform/files.h"
@@ -266,7 +269,13 @@ TEST(TestFolderCase, UpperCaseNamesAreTestsWhereCaseDoesNotMatter) {
   ASSERT_EQ(windows.List().size(), 2u);
   windows.Write(0, {"1\n", "ONE\n"});
   EXPECT_EQ(ReadBytes(dir / "01.OUT"), "ONE\r\n");
-  EXPECT_FALSE(fs::exists(dir / "01.out"));
+  // The name as the folder lists it (asking for "01.out" would find "01.OUT" on Windows).
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::count(names.begin(), names.end(), "01.OUT"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "01.out"), 0);
   windows.Add({"4", "four"});  // renumbers: 03.In becomes 02.In
   EXPECT_EQ(ReadBytes(dir / "02.In"), "3\r\n");
   EXPECT_EQ(ReadBytes(dir / "02.Out"), "three\r\n");
