@@ -95,13 +95,21 @@ bool Opens(const fs::path& file) {
 
 class Planner {
  public:
-  explicit Planner(ImportPlan& plan) : plan_(plan) {}
+  Planner(ImportPlan& plan, std::size_t maxEntries) : plan_(plan), maxEntries_(maxEntries) {}
 
   void Folder(const fs::path& dir, const std::string& relative, int depth) {
+    if (capped_) return;
     std::vector<Found> files;
     std::vector<std::pair<fs::path, std::string>> folders;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      if (++seen_ > maxEntries_) {
+        capped_ = true;
+        Skip(relative.empty() ? "." : relative,
+             "просмотрено " + std::to_string(maxEntries_) +
+                 " файлов и папок, остальное не просмотрено: выберите папку самой задачи");
+        break;
+      }
       const std::string name = Utf8Of(it->path().filename());
       const std::string source = Joined(relative, name);
       std::error_code kindError;
@@ -195,6 +203,9 @@ class Planner {
   }
 
   ImportPlan& plan_;
+  std::size_t maxEntries_;
+  std::size_t seen_ = 0;  // files and folders looked at
+  bool capped_ = false;
 };
 
 void SortPlan(ImportPlan& plan) {
@@ -207,9 +218,9 @@ void SortPlan(ImportPlan& plan) {
 
 }  // namespace
 
-ImportPlan PlanImport(const std::string& dir) {
+ImportPlan PlanImport(const std::string& dir, std::size_t maxEntries) {
   ImportPlan plan;
-  Planner(plan).Folder(PathOf(dir), "", 0);
+  Planner(plan, maxEntries).Folder(PathOf(dir), "", 0);
   SortPlan(plan);
   return plan;
 }

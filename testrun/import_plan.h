@@ -55,7 +55,11 @@ struct ImportPlan {
 // answer, an answer without an input, a second file for the same place, a
 // symbolic link, a FIFO or device, an unreadable or too big file, a file that
 // is no test. Reads nothing but names, sizes, and whether a file opens.
-ImportPlan PlanImport(const std::string& dir);
+// A folder chosen by mistake (a whole disk, the user's home) is looked through
+// only up to `maxEntries` files and folders; then the plan says the rest was not
+// looked at, so the window never waits on a full folder.
+inline constexpr std::size_t kMaxImportEntries = 20000;
+ImportPlan PlanImport(const std::string& dir, std::size_t maxEntries = kMaxImportEntries);
 
 enum class ImportMode {
   Add,      // after the tests there are

@@ -154,6 +154,26 @@ TEST_P(PlanLayouts, FindsEveryTestByNameInAnArchive) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlanLayouts, ::testing::ValuesIn(kLayouts));
 
+// A folder chosen by mistake is looked through only so far, and the plan says so.
+TEST(PlanImport, AFullFolderIsLookedThroughOnlySoFarAndSaysSo) {
+  TempDir temp("velmor-import-full");
+  for (int i = 1; i <= 6; ++i) {
+    const std::string n = "0" + std::to_string(i);
+    WriteBytes(temp.path() / (n + ".in"), "1\n");
+    WriteBytes(temp.path() / (n + ".out"), "1\n");
+  }
+  EXPECT_EQ(PlanImport(temp.file("")).tests.size(), 6u);
+  const ImportPlan capped = PlanImport(temp.file(""), 5);
+  EXPECT_LE(capped.tests.size(), 3u);
+  ASSERT_FALSE(capped.skipped.empty());
+  const bool said = std::any_of(capped.skipped.begin(), capped.skipped.end(),
+                                [](const SkippedEntry& e) {
+                                  return e.reason.find("остальное не просмотрено") !=
+                                         std::string::npos;
+                                });
+  EXPECT_TRUE(said);
+}
+
 TEST(ArchiveImport, ListsTheEntriesUnpackingLeftOut) {
   TempDir temp("velmor-plan");
   WriteBytes(temp.path() / "task.zip",
