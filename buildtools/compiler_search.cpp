@@ -107,14 +107,13 @@ std::optional<CompilerPick> PickCompiler(const platform::OsValues& os,
   CompilerPick pick;
   pick.found = found.front();
   pick.choices = found.size();
-  if (pick.found.dirGcc.empty()) {
-    pick.mode = 1;
-  } else if (pick.found.dirGcc == programDir + "MinGW") {
-    pick.mode = 2;
-  } else {
-    pick.mode = 3;
-  }
+  pick.mode = CompilerModeOf(pick.found, programDir);
   return pick;
+}
+
+long long CompilerModeOf(const FoundCompiler& found, const std::string& programDir) {
+  if (found.dirGcc.empty()) return 1;
+  return found.dirGcc == programDir + "MinGW" ? 2 : 3;
 }
 
 std::string PickedCompilerText(const CompilerPick& pick) {

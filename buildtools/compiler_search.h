@@ -44,6 +44,10 @@ std::vector<FoundCompiler> FindCompilers(const platform::OsValues& os,
                                          const std::string& programDir, const std::string& path,
                                          const IsFile& isFile);
 
+// The settings' mode (activ_compil) that names a found tool chain: 1 the search path (an empty
+// DirGCC), 2 the MinGW folder beside the program, 3 any other folder.
+long long CompilerModeOf(const FoundCompiler& found, const std::string& programDir);
+
 // The tool chain a build takes by itself when the settings name none that works, so that
 // no pupil has to choose one before the first build.
 struct CompilerPick {

@@ -226,10 +226,11 @@ void TForm2::ShowSavePlace() {
 void TForm2::Button4Click() {
   if (!ComboBoxFound->isEnabled() || ComboBoxFound->currentIndex() < 0) return;
   const std::string dir = ToUtf8(ComboBoxFound->currentData().toString());
-  if (dir.empty()) {
+  const long long mode = buildtools::CompilerModeOf({dir, {}}, AppState.ProgramDir);
+  if (mode == 1) {
     RadioButton1->SetChecked(true);
     RadioButton1Click();
-  } else if (dir == AppState.ProgramDir + "MinGW") {
+  } else if (mode == 2) {
     RadioButton6->SetChecked(true);
     RadioButton6Click();
   } else {

@@ -98,17 +98,7 @@ class RealGdbSession {
   // Pumps gdb's output into the session until `done`, at most `bound`.
   bool Pump(const std::function<bool()>& done,
             std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (!done() && std::chrono::steady_clock::now() < until &&
-           session->state() != DebugSession::State::Dead) {
-      const std::string bytes = process->Read(std::chrono::milliseconds(20));
-      if (!bytes.empty())
-        session->Feed(bytes);
-      else if (process->OutputEnded())
-        session->TransportClosed();
-      session->Tick();
-    }
-    return done();
+    return PumpUntil(*process, *session, done, bound);
   }
   bool NextStop() {
     const std::size_t before = log.views.size();

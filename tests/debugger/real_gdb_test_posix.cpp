@@ -105,17 +105,8 @@ TEST(RealGdb, BreakStepRecursionExitCodeAndCrashInACyrillicFolder) {
   DebugSession session(transport, log, options);
   // Pumps gdb's output into the session until `done`, at most 10 s.
   const auto pump = [&](const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < until &&
-           session.state() != DebugSession::State::Dead) {
-      const std::string bytes = process->Read(std::chrono::milliseconds(50));
-      if (!bytes.empty())
-        session.Feed(bytes);
-      else if (process->OutputEnded())
-        session.TransportClosed();
-      session.Tick();
-    }
-    return done();
+    return PumpUntil(*process, session, done, std::chrono::seconds(10),
+                     std::chrono::milliseconds(50));
   };
   const auto stops = [&](std::size_t n) { return [&log, n] { return log.views.size() >= n; }; };
 
